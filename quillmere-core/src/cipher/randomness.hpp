@@ -22,6 +22,9 @@ inline constexpr std::string_view RUNS_TEST_NAME = "Runs";
 inline constexpr std::string_view BLOCK_FREQUENCY_TEST_NAME = "Block frequency (M=128)";
 inline constexpr std::string_view CHI_SQUARE_TEST_NAME = "Chi-square bytes (255 df)";
 
+// A row from its figures: p clamped to 0..1 (NaN as 0), pass when p >= 0.01.
+RandomnessTest randomness_row(std::string_view name, double statistic, double p_value);
+
 using ByteHistogram = std::array<std::uint64_t, 256>;
 
 // Always four rows: monobit, runs, block frequency, chi-square; bits are read most
