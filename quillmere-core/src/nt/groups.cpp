@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "nt/bigint.hpp"
 #include "nt/euclid.hpp"
@@ -29,6 +28,45 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
     }
     return acc;
 }
+
+// Group element -> smallest exponent, open addressing with linear probing. Elements are below
+// p <= 2^64 - 1, so the all-ones word marks an empty slot; exponents are below m <= 2^32.
+class BabyStepTable {
+public:
+    explicit BabyStepTable(std::uint64_t entries) {
+        std::uint64_t capacity = 16;
+        while (capacity < entries + entries / 2) capacity <<= 1;
+        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
+        mask_ = capacity - 1;
+        keys_.assign(capacity, EMPTY);
+        values_.resize(capacity);
+    }
+    // Keeps the first exponent stored for a key.
+    void insert(std::uint64_t key, std::uint32_t value) {
+        for (std::uint64_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == EMPTY) {
+                keys_[i] = key;
+                values_[i] = value;
+                return;
+            }
+            if (keys_[i] == key) return;
+        }
+    }
+    std::optional<std::uint32_t> find(std::uint64_t key) const {
+        for (std::uint64_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == EMPTY) return std::nullopt;
+            if (keys_[i] == key) return values_[i];
+        }
+    }
+
+private:
+    static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
+    std::uint64_t slot(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> shift_; }
+    unsigned shift_ = 0;
+    std::uint64_t mask_ = 0;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> values_;
+};
 
 mpz_class powm(const mpz_class& b, const mpz_class& e, const mpz_class& m) {
     mpz_class r;
@@ -110,18 +148,16 @@ std::optional<BsgsResult> dlog_bsgs(std::uint64_t g, std::uint64_t h, std::uint6
         if (target == 0) return BsgsResult{1, m};
         return std::nullopt;
     }
-    std::unordered_map<std::uint64_t, std::uint64_t> baby;
-    baby.reserve(m);
+    BabyStepTable baby(m);
     std::uint64_t e = 1;
     for (std::uint64_t j = 0; j < m; ++j) {
-        baby.emplace(e, j);  // keeps the smallest j
+        baby.insert(e, static_cast<std::uint32_t>(j));  // keeps the smallest j
         e = mul_mod(e, gr, p);
     }
     const std::uint64_t c = pow_mod(pow_mod(gr, p - 2, p), m, p);
     std::uint64_t gamma = target;
     for (std::uint64_t j = 0; j < m; ++j) {
-        auto it = baby.find(gamma);
-        if (it != baby.end()) return BsgsResult{j * m + it->second, m + j};
+        if (auto i = baby.find(gamma)) return BsgsResult{j * m + *i, m + j};
         gamma = mul_mod(gamma, c, p);
     }
     return std::nullopt;
