@@ -134,6 +134,17 @@ std::string float_fixed_half_away(double v, int decimals) {
 
 std::string i64_to_string(std::int64_t v) { return fmt::format("{}", v); }
 
+std::string format_int_list(std::span<const std::int64_t> values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size() && i < 8; ++i) {
+        if (i > 0) out += ", ";
+        out += i64_to_string(values[i]);
+    }
+    if (values.size() > 8) out += ", …";
+    out += "]";
+    return out;
+}
+
 std::string u64_to_string(std::uint64_t v) { return fmt::format("{}", v); }
 
 std::string u128_to_string(unsigned __int128 v) {

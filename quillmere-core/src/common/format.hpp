@@ -1,6 +1,7 @@
 #pragma once
 // Number texts in the forms the program shows (libfmt underneath).
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace qm {
@@ -18,6 +19,8 @@ std::string float_fixed(double v, int decimals);
 std::string float_fixed_half_away(double v, int decimals);
 
 std::string i64_to_string(std::int64_t v);
+// "[1, 2, 3]"; more than 8 values show the first 8 and end in ", …]"; empty gives "[]".
+std::string format_int_list(std::span<const std::int64_t> values);
 std::string u64_to_string(std::uint64_t v);
 std::string u128_to_string(unsigned __int128 v);
 std::string u128_to_hex(unsigned __int128 v);  // lowercase, no prefix, no leading zeros ("0" for zero)

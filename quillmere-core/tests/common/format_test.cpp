@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/format.hpp"
 
@@ -59,6 +60,19 @@ TEST(Integers, FullRangeTexts) {
     EXPECT_EQ(qm::u128_to_hex(max128), "ffffffffffffffffffffffffffffffff");
     EXPECT_EQ(qm::u128_to_hex(0), "0");
     EXPECT_EQ(qm::u128_to_string(0), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IntList, ShowsAtMostEightValues) {
+    const std::vector<std::int64_t> eight{1, 2, 3, 4, 5, 6, 7, 8}, nine{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(qm::format_int_list(eight), "[1, 2, 3, 4, 5, 6, 7, 8]");
+    EXPECT_EQ(qm::format_int_list(nine), "[1, 2, 3, 4, 5, 6, 7, 8, …]");
+    EXPECT_EQ(qm::format_int_list({}), "[]");
+    const std::vector<std::int64_t> neg{-1, INT64_MIN};
+    EXPECT_EQ(qm::format_int_list(neg), "[-1, -9223372036854775808]");
 }
 
 }  // namespace
