@@ -1,0 +1,20 @@
+#pragma once
+// The built-in functions, their argument checks and their messages.
+#include <span>
+#include <string_view>
+
+#include <gmpxx.h>
+
+#include "notebook/result.hpp"
+#include "notebook/value.hpp"
+
+namespace qm::notebook {
+
+Result<Value> eval_builtin(std::string_view name, std::span<const Value> args);
+
+std::optional<Error> check_arity(std::string_view name, std::size_t got, std::size_t expected);
+Result<mpz_class> expect_int(const Value& v);
+Result<mpz_class> expect_uint(const Value& v);
+std::optional<Error> expect_non_negative(const mpz_class& n);
+
+}  // namespace qm::notebook
