@@ -1,11 +1,12 @@
 #include "hash/collision.hpp"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
+#include <vector>
 
 #include "common/panic.hpp"
 
@@ -68,13 +69,80 @@ HashResult<std::uint64_t> truncated_hash(TruncatedHashKind kind, std::uint32_t b
     return truncated_hash(kind, bits, as_bytes(data));
 }
 
-std::string random_payment_order(qm::ChaCha12& rng) {
-    const auto payee = PAYEES[rng.below(PAYEES.size())];
-    const auto dollars = 1 + rng.below(99999);
-    const auto cents = rng.below(100);
-    const auto account = rng.below(10000000000ull);
-    return fmt::format("PAY ${}.{:02} TO {} ACCT {:010}", dollars, cents, payee, account);
-}
+namespace {
+
+// The four draws of one order. Packed, they identify the order text one to one, so a search
+// keeps eight bytes per value seen and writes texts only for the collision it returns.
+struct PaymentOrder {
+    std::uint64_t payee, dollars, cents, account;
+
+    static PaymentOrder draw(qm::ChaCha12& rng) {
+        PaymentOrder o;
+        o.payee = rng.below(PAYEES.size());
+        o.dollars = 1 + rng.below(99999);
+        o.cents = rng.below(100);
+        o.account = rng.below(10000000000ull);
+        return o;
+    }
+    std::uint64_t packed() const { return payee | cents << 3 | dollars << 10 | account << 27; }
+    static PaymentOrder unpack(std::uint64_t p) {
+        return {p & 7, (p >> 10) & 0x1FFFF, (p >> 3) & 0x7F, p >> 27};
+    }
+    // Writes the text into `buf` (at least 40 bytes) and returns its length.
+    std::size_t write(char* buf) const {
+        const auto end = fmt::format_to(buf, FMT_COMPILE("PAY ${}.{:02} TO {} ACCT {:010}"), dollars, cents,
+                                        PAYEES[payee], account);
+        return static_cast<std::size_t>(end - buf);
+    }
+    std::string text() const {
+        char buf[48];
+        return std::string(buf, write(buf));
+    }
+};
+
+// The values seen in one search: open addressing, linear probing, grown at half load.
+// A packed order is never 0 (dollars start at 1), so 0 marks an empty slot.
+class SeenValues {
+public:
+    SeenValues() : slots_(std::size_t{1} << 12), shift_(64 - 12) {}
+
+    // The packed order already stored for the value, or 0 after storing this one.
+    std::uint64_t find_or_insert(std::uint64_t value, std::uint64_t packed) {
+        Slot* slot = probe(value);
+        if (slot->packed != 0) return slot->packed;
+        *slot = {value, packed};
+        if (++size_ * 2 > slots_.size()) grow();
+        return 0;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t value = 0;
+        std::uint64_t packed = 0;
+    };
+
+    Slot* probe(std::uint64_t value) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((value * qm::SPLITMIX_GAMMA) >> shift_);
+        while (slots_[i].packed != 0 && slots_[i].value != value) i = (i + 1) & mask;
+        return &slots_[i];
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& s : old)
+            if (s.packed != 0) *probe(s.value) = s;
+    }
+
+    std::vector<Slot> slots_;
+    unsigned shift_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
+std::string random_payment_order(qm::ChaCha12& rng) { return PaymentOrder::draw(rng).text(); }
 
 TruncatedCollisions::TruncatedCollisions(TruncatedHashKind kind, std::uint32_t width, std::uint64_t runs,
                                          qm::ChaCha12& rng, std::optional<HashError>& error)
@@ -92,17 +160,19 @@ std::optional<CollisionRun> TruncatedCollisions::next() {
     }
     if (kind_ == TruncatedHashKind::Sha256Truncated && !hasher_) hasher_ = std::make_unique<Hasher>();
 
-    std::unordered_map<std::uint64_t, std::string> seen;
+    SeenValues seen;
     std::uint64_t tries = 0;
+    char buf[48];
     while (true) {
-        std::string order = random_payment_order(rng_);
+        const PaymentOrder order = PaymentOrder::draw(rng_);
+        const std::string_view text(buf, order.write(buf));
         const std::uint64_t value =
-            kind_ == TruncatedHashKind::ToyPoly31 ? poly31(as_bytes(order), width_) : hasher_->top(order, width_);
+            kind_ == TruncatedHashKind::ToyPoly31 ? poly31(as_bytes(text), width_) : hasher_->top(text, width_);
         ++tries;
-        const auto [it, inserted] = seen.try_emplace(value, std::move(order));
-        if (inserted) continue;
-        // try_emplace leaves `order` untouched when the value is already there.
-        if (it->second != order) return CollisionRun{it->second, std::move(order), tries, value, width_, kind_};
+        const std::uint64_t earlier = seen.find_or_insert(value, order.packed());
+        // The same order drawn twice is a try, not a collision.
+        if (earlier == 0 || earlier == order.packed()) continue;
+        return CollisionRun{PaymentOrder::unpack(earlier).text(), std::string(text), tries, value, width_, kind_};
     }
 }
 
