@@ -30,6 +30,9 @@ inline ResultText err_text(std::string t) { return TextOutcome{false, std::move(
 
 // A text with its look. size_pt 0 keeps the current size; strong picks the bold face.
 struct RichText {
+    RichText() = default;
+    explicit RichText(std::string t) : text(std::move(t)) {}
+
     std::string text;
     std::optional<ImU32> colour;
     float size_pt = 0.0f;
