@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "hash/digest.hpp"
@@ -57,19 +58,36 @@ TEST(TruncatedHash, WidthsAndKinds) {
     }
 }
 
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TEST(PaymentOrder, ShapeAndRanges) {
     auto rng = qm::ChaCha12::from_u64(11);
-    const std::regex shape(R"(PAY \$([1-9][0-9]{0,4})\.([0-9]{2}) TO (Alice|Bob|Carol|Dave|Eve|Mallory|Trent|Peggy) ACCT ([0-9]{10}))");
     std::set<std::string> payees;
+    std::set<std::string> cents;
     for (int i = 0; i < 2000; ++i) {
         const std::string order = random_payment_order(rng);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(order, m, shape)) << order;
+        SCOPED_TRACE(order);
         EXPECT_GE(order.size(), 32u);
         EXPECT_LE(order.size(), 40u);
-        payees.insert(m[3]);
+        ASSERT_EQ(order.rfind("PAY $", 0), 0u);
+        const auto dot = order.find('.');
+        const auto to = order.find(" TO ");
+        const auto acct = order.find(" ACCT ");
+        ASSERT_TRUE(dot != std::string::npos && to == dot + 3 && acct != std::string::npos);
+        const std::string dollars = order.substr(5, dot - 5);
+        EXPECT_TRUE(all_digits(dollars) && dollars.size() <= 5 && dollars[0] != '0');
+        EXPECT_TRUE(all_digits(order.substr(dot + 1, 2)));
+        cents.insert(order.substr(dot + 1, 2));
+        const std::string payee = order.substr(to + 4, acct - to - 4);
+        EXPECT_NE(std::find(PAYEES.begin(), PAYEES.end(), payee), PAYEES.end());
+        payees.insert(payee);
+        EXPECT_EQ(order.size() - acct - 6, 10u);
+        EXPECT_TRUE(all_digits(order.substr(acct + 6)));
     }
     EXPECT_EQ(payees.size(), PAYEES.size());
+    EXPECT_EQ(cents.size(), 100u);
 }
 
 void expect_well_formed(const CollisionSearch& search, TruncatedHashKind kind, std::uint32_t width,

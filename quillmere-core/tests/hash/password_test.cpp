@@ -163,7 +163,9 @@ TEST(HashPassword, ParameterErrors) {
         const std::string text = hash_error_display(r.error());
         EXPECT_EQ(text.substr(0, c.text.size()), c.text);
         // The Argon2 texts carry the library's own reason after the prefix.
-        if (c.scheme == PasswordScheme::Argon2id) EXPECT_GT(text.size(), c.text.size());
+        if (c.scheme == PasswordScheme::Argon2id) {
+            EXPECT_GT(text.size(), c.text.size());
+        }
     }
     // Other schemes ignore the Argon2 parameters.
     EXPECT_TRUE(hash_password(PasswordScheme::Sha256Plain, "pw", SALT16, {0, 0, 0, 0}).ok());
