@@ -87,7 +87,9 @@ TEST(ParseInt, Table) {
         if (c.expected) {
             ASSERT_TRUE(r.ok()) << c.name << ": " << r.error();
             EXPECT_EQ(r.value(), mpz_class(c.expected)) << c.name;
-            if (r.value() == 0) EXPECT_EQ(sgn(r.value()), 0) << c.name;
+            if (r.value() == 0) {
+                EXPECT_EQ(sgn(r.value()), 0) << c.name;
+            }
         } else {
             ASSERT_FALSE(r.ok()) << c.name;
             EXPECT_EQ(r.error(), c.error) << c.name;

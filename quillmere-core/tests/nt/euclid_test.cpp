@@ -49,7 +49,9 @@ TEST(ExtendedEuclid, Table) {
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.a) + "," + std::to_string(c.b);
         auto t = egcd_steps(c.a, c.b);
-        if (!c.rows.empty()) EXPECT_EQ(t.rows, c.rows) << name;
+        if (!c.rows.empty()) {
+            EXPECT_EQ(t.rows, c.rows) << name;
+        }
         EXPECT_EQ(t.g, c.g) << name;
         EXPECT_EQ(t.x, c.x) << name;
         EXPECT_EQ(t.y, c.y) << name;
@@ -65,7 +67,9 @@ TEST(ExtendedEuclid, BezoutHoldsForAllSigns) {
             mpz_gcd(g.get_mpz_t(), mpz_class(a).get_mpz_t(), mpz_class(b).get_mpz_t());
             ASSERT_EQ(t.g, g) << a << "," << b;
             ASSERT_EQ(a * t.x + b * t.y, t.g) << a << "," << b;
-            if (b != 0) ASSERT_EQ(t.rows.back().r, 0) << a << "," << b;
+            if (b != 0) {
+                ASSERT_EQ(t.rows.back().r, 0) << a << "," << b;
+            }
         }
     }
 }
@@ -80,7 +84,9 @@ TEST(ModularInverse, Table) {
     for (const auto& c : cases) {
         auto r = modinv(c.a, c.m);
         ASSERT_EQ(r.has_value(), c.inv.has_value()) << c.a << "," << c.m;
-        if (r) EXPECT_EQ(*r, *c.inv) << c.a << "," << c.m;
+        if (r) {
+            EXPECT_EQ(*r, *c.inv) << c.a << "," << c.m;
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST(Factorize, ProductsRebuildN) {
         for (std::size_t k = 0; k < r.value().size(); ++k) {
             const auto& [prime, e] = r.value()[k];
             ASSERT_NE(mpz_probab_prime_p(prime.get_mpz_t(), 30), 0) << n.get_str();
-            if (k > 0) ASSERT_LT(r.value()[k - 1].prime, prime) << n.get_str();
+            if (k > 0) {
+                ASSERT_LT(r.value()[k - 1].prime, prime) << n.get_str();
+            }
             mpz_class pe;
             mpz_pow_ui(pe.get_mpz_t(), prime.get_mpz_t(), e);
             product *= pe;

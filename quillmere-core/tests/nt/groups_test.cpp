@@ -17,7 +17,9 @@ TEST(MultiplicativeOrder, Table) {
         auto r = multiplicative_order(c.a, c.n, rng);
         ASSERT_TRUE(r.ok()) << c.a << "," << c.n << ": " << r.error();
         ASSERT_EQ(r.value().has_value(), c.order.has_value()) << c.a << "," << c.n;
-        if (c.order) EXPECT_EQ(*r.value(), *c.order) << c.a << "," << c.n;
+        if (c.order) {
+            EXPECT_EQ(*r.value(), *c.order) << c.a << "," << c.n;
+        }
     }
     auto r = multiplicative_order(1, 0, rng);
     ASSERT_FALSE(r.ok());

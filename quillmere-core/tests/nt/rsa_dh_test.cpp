@@ -111,7 +111,9 @@ TEST(RsaGenerate, SmallAndLargeSizes) {
         EXPECT_NE(key.p, key.q);
         mpz_class g;
         mpz_gcd(g.get_mpz_t(), mpz_class(65537).get_mpz_t(), key.phi.get_mpz_t());
-        if (g == 1) EXPECT_EQ(key.e, 65537) << bits;
+        if (g == 1) {
+            EXPECT_EQ(key.e, 65537) << bits;
+        }
         EXPECT_EQ(key.e * key.d % key.phi, 1) << bits;
         EXPECT_EQ(key.steps.size(), 7u);
         EXPECT_EQ(rsa_decrypt(key, rsa_encrypt(key, 42).value()), 42);
