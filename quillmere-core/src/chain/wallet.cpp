@@ -151,6 +151,8 @@ std::optional<P256Point> decode_public_key(std::span<const std::uint8_t> sec1) {
     }
     // Uncompressed input must satisfy the curve equation; OpenSSL checks it here.
     if (EC_POINT_oct2point(g, point.get(), input.data(), input.size(), ctx.get()) != 1) return std::nullopt;
+    // Accepted uncompressed bytes are already the affine form; re-encoding would cost an inversion.
+    if (tag == 0x04) return point_from_uncompressed(sec1.data());
 
     if (tag == 0x05) {
         std::unique_ptr<BIGNUM, BnFree> y(BN_new()), p(BN_new()), minus_y(BN_new());

@@ -1,6 +1,10 @@
 #include "common/ecdsa_p256.hpp"
 
+#include "common/random.hpp"
+
+#include <gmp.h>
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -21,6 +25,7 @@ struct P256Library {
     EC_GROUP* group = nullptr;
     EVP_MAC* hmac = nullptr;
     EVP_MD* sha256 = nullptr;
+    EVP_PKEY* curve_only = nullptr;  // P-256 parameters without a key: the template of verify keys
     std::array<std::uint8_t, 32> order{};
 };
 
@@ -31,6 +36,17 @@ const P256Library& lib() {
         x.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
         x.sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
         if (x.group != nullptr) BN_bn2binpad(EC_GROUP_get0_order(x.group), x.order.data(), 32);
+        char group_name[] = "prime256v1";
+        OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group_name, 0),
+            OSSL_PARAM_END,
+        };
+        EVP_PKEY_CTX* build = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
+        if (build == nullptr || EVP_PKEY_fromdata_init(build) != 1 ||
+            EVP_PKEY_fromdata(build, &x.curve_only, EVP_PKEY_KEY_PARAMETERS, params) != 1) {
+            x.curve_only = nullptr;
+        }
+        EVP_PKEY_CTX_free(build);
         return x;
     }();
     return l;
@@ -126,11 +142,14 @@ private:
     bool mac_parts(std::array<std::uint8_t, 32>& out, std::initializer_list<std::span<const std::uint8_t>> parts) {
         OSSL_PARAM params[2] = {OSSL_PARAM_END, OSSL_PARAM_END};
         char digest_name[] = "SHA256";
-        if (!digest_set_) {
-            params[0] = OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0);
+        if (!keyed_) params[0] = OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0);
+        // An unchanged K keeps its prepared pads: re-initialising without a key is cheaper.
+        const bool same_key = keyed_ && k_ == key_in_ctx_;
+        if (EVP_MAC_init(ctx_.get(), same_key ? nullptr : k_.data(), same_key ? 0 : k_.size(), params) != 1) {
+            return false;
         }
-        if (EVP_MAC_init(ctx_.get(), k_.data(), k_.size(), params) != 1) return false;
-        digest_set_ = true;
+        keyed_ = true;
+        key_in_ctx_ = k_;
         for (auto p : parts) {
             if (EVP_MAC_update(ctx_.get(), p.data(), p.size()) != 1) return false;
         }
@@ -145,8 +164,9 @@ private:
     std::array<std::uint8_t, 32> v_{};
     std::array<std::uint8_t, 32> k_{};
     bool ok_ = false;
+    std::array<std::uint8_t, 32> key_in_ctx_{};
     bool first_ = true;
-    bool digest_set_ = false;
+    bool keyed_ = false;
 };
 
 // [SECTION] Signing: r = x(kG) mod n, s = k^-1 (e + r d) mod n.
@@ -177,6 +197,25 @@ struct SignScratch {
     }
 };
 
+// x <- x^-1 mod n for x in [1, n - 1], through GMP: far quicker than BN_mod_inverse and,
+// like it, not constant-time, so only ever called on blinded values.
+bool invert_mod_order(BIGNUM* x) {
+    std::array<std::uint8_t, 32> bytes{};
+    if (BN_bn2binpad(x, bytes.data(), 32) != 32) return false;
+    mpz_t v, n;
+    mpz_init(v);
+    mpz_init(n);
+    mpz_import(v, 32, 1, 1, 1, 0, bytes.data());
+    mpz_import(n, 32, 1, 1, 1, 0, p256_order().data());
+    const bool ok = mpz_invert(v, v, n) != 0;
+    bytes.fill(0);
+    std::size_t count = 0;
+    if (ok) mpz_export(bytes.data() + 32 - (mpz_sizeinbase(v, 256)), &count, 1, 1, 1, 0, v);
+    mpz_clear(v);
+    mpz_clear(n);
+    return ok && BN_bin2bn(bytes.data(), 32, x) != nullptr;
+}
+
 // One attempt with nonce k: false with `zero` set when r or s came out 0.
 bool sign_with_nonce(SignScratch& w, const P256Secret& k_bytes, P256Signature& out, bool& zero) {
     const EC_GROUP* g = lib().group;
@@ -194,15 +233,16 @@ bool sign_with_nonce(SignScratch& w, const P256Secret& k_bytes, P256Signature& o
         zero = true;
         return false;
     }
-    // k^-1 through a random blind b: (k b)^-1 b. The fast variable-time inverse then
-    // only ever sees k b, which says nothing about k.
+    // k^-1 through a random blind b: (k b)^-1 b. The fast variable-time inverse then only
+    // sees k b, which says nothing about k; a constant-time one would cost most of a signature.
+    std::array<std::uint8_t, 32> blind{};
     do {
-        if (BN_priv_rand_range_ex(w.blind, n, 0, ctx) != 1) return false;
-    } while (BN_is_zero(w.blind));
-    if (BN_mod_mul(w.t, w.k, w.blind, n, ctx) != 1 || BN_mod_inverse(w.t, w.t, n, ctx) == nullptr ||
-        BN_mod_mul(w.t, w.t, w.blind, n, ctx) != 1) {
-        return false;
-    }
+        qm::thread_rng().fill_bytes(blind);
+    } while (!p256_scalar_in_range(blind));
+    const bool blinded = BN_bin2bn(blind.data(), 32, w.blind) != nullptr && BN_mod_mul(w.t, w.k, w.blind, n, ctx) == 1 &&
+                         invert_mod_order(w.t) && BN_mod_mul(w.t, w.t, w.blind, n, ctx) == 1;
+    OPENSSL_cleanse(blind.data(), blind.size());
+    if (!blinded) return false;
     // s = k^-1 (e + r d)
     if (BN_mod_mul(w.s, w.r, w.d, n, ctx) != 1 || BN_mod_add(w.s, w.s, w.e, n, ctx) != 1 ||
         BN_mod_mul(w.s, w.s, w.t, n, ctx) != 1) {
@@ -290,21 +330,11 @@ bool ecdsa_p256_verify_digest(std::span<const std::uint8_t, 65> public_key, std:
     auto s_bytes = signature.last<32>();
     if (!p256_scalar_in_range(r_bytes) || !p256_scalar_in_range(s_bytes)) return false;
 
-    // The key straight from its parameters: the generic decoders cost several verifies.
-    char group_name[] = "prime256v1";
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group_name, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<std::uint8_t*>(public_key.data()),
-                                          public_key.size()),
-        OSSL_PARAM_END,
-    };
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> build(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
-    EVP_PKEY* raw = nullptr;
-    if (!build || EVP_PKEY_fromdata_init(build.get()) != 1 ||
-        EVP_PKEY_fromdata(build.get(), &raw, EVP_PKEY_PUBLIC_KEY, params) != 1) {
-        return false;
-    }
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(raw);
+    // A copy of the curve template given the point: building the key from a name or through
+    // the generic decoders costs several times as much.
+    if (lib().curve_only == nullptr) return false;
+    std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_dup(lib().curve_only));
+    if (!key || EVP_PKEY_set1_encoded_public_key(key.get(), public_key.data(), public_key.size()) != 1) return false;
 
     std::unique_ptr<ECDSA_SIG, SigFree> sig(ECDSA_SIG_new());
     BIGNUM* r = BN_bin2bn(r_bytes.data(), 32, nullptr);
