@@ -64,6 +64,10 @@ Bytes digest(DigestAlgorithm algorithm, std::string_view data) {
     return out;
 }
 
+std::string hex_digest(DigestAlgorithm algorithm, std::span<const std::uint8_t> data) {
+    return qm::to_hex(digest(algorithm, data));
+}
+
 std::string hex_digest(DigestAlgorithm algorithm, std::string_view data) {
     return qm::to_hex(digest(algorithm, data));
 }

@@ -27,6 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes digest(DigestAlgorithm algorithm, std::span<const std::uint8_t> data);
 Bytes digest(DigestAlgorithm algorithm, std::string_view data);
+std::string hex_digest(DigestAlgorithm algorithm, std::span<const std::uint8_t> data);
 std::string hex_digest(DigestAlgorithm algorithm, std::string_view data);
 
 // Bit i lies in byte i / 8; inside a byte bit 0 is the most significant (mask 0x80 >> i % 8).
