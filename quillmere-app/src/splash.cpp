@@ -1,0 +1,58 @@
+#include "splash.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "repaint.hpp"
+
+namespace qm::app {
+
+float splash_opacity(double elapsed) {
+    if (elapsed <= 0.45) return 1.0f;
+    return static_cast<float>(std::clamp(1.0 - (elapsed - 0.45) / 0.35, 0.0, 1.0));
+}
+
+namespace {
+
+ImU32 times(ImVec4 c, float a) {
+    // Premultiplied fade: every channel, alpha included, scaled by a.
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x * a, c.y * a, c.z * a, c.w * a));
+}
+
+void centred_text(ImDrawList* dl, std::string_view text, float size, ImVec2 centre, ImU32 colour) {
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.data(), text.data() + text.size());
+    dl->AddText(font, size, ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), colour, text.data(),
+                text.data() + text.size());
+}
+
+}  // namespace
+
+bool draw_splash(Splash& splash, double now) {
+    if (!splash.start) splash.start = now;
+    const float a = splash_opacity(now - *splash.start);
+    if (a <= 0.0f) return false;
+
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const ImVec2 min = vp->Pos;
+    const ImVec2 max(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y);
+    const ImVec2 centre(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f);
+    ImVec4 fill = style.Colors[ImGuiCol_WindowBg];
+    fill.w = 1.0f;
+    dl->AddRectFilled(min, max, times(fill, a));
+    if (splash.icon) {
+        const float half = 56.0f;
+        dl->AddImage(splash.icon->id, ImVec2(centre.x - half, centre.y - 40.0f - half),
+                     ImVec2(centre.x + half, centre.y - 40.0f + half), ImVec2(0, 0), ImVec2(1, 1),
+                     times(ImVec4(1, 1, 1, 1), a));
+    }
+    centred_text(dl, "Quillmere", 26.0f, ImVec2(centre.x, centre.y + 40.0f), times(style.Colors[ImGuiCol_Text], a));
+    centred_text(dl, "Getting Quillmere ready…", 15.0f, ImVec2(centre.x, centre.y + 72.0f),
+                 times(style.Colors[ImGuiCol_TextDisabled], a));
+    request_repaint();
+    return true;
+}
+
+}  // namespace qm::app
