@@ -171,8 +171,8 @@ TEST(HashPassword, ParameterErrors) {
     EXPECT_TRUE(hash_password(PasswordScheme::Sha256Plain, "pw", SALT16, {0, 0, 0, 0}).ok());
 }
 
-// The Argon2 reference implementation's test vectors (password "password", salt "somesalt",
-// t=2, m=65536, p=1), also published with the RFC 9106 draft.
+// Test vectors of the Argon2 reference implementation (phc-winner-argon2, src/test.c):
+// password "password", salt "somesalt", t=2, m=65536, p=1.
 constexpr std::string_view ARGON2I_V19 =
     "$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$wWKIMhR9lyDFvRz9YTZweHKfbftvj+qf+YFY4NeBbtA";
 constexpr std::string_view ARGON2I_V16 =
