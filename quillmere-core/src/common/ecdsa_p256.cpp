@@ -58,7 +58,6 @@ struct MacCtxFree { void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c);
 struct PkeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
 struct PkeyCtxFree { void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); } };
 struct SigFree { void operator()(ECDSA_SIG* s) const { ECDSA_SIG_free(s); } };
-struct MdCtxFree { void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); } };
 
 using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
 using PointPtr = std::unique_ptr<EC_POINT, PointFree>;
@@ -118,14 +117,13 @@ public:
     }
 
 private:
+    // h - n for h >= n (h < 2^256 < 2n), so the result is h mod n.
     static void subtract_order(std::array<std::uint8_t, 32>& h) {
-        const auto& n = p256_order();
-        int borrow = 0;
-        for (int i = 31; i >= 0; --i) {
-            int d = int(h[std::size_t(i)]) - int(n[std::size_t(i)]) - borrow;
-            borrow = d < 0 ? 1 : 0;
-            h[std::size_t(i)] = std::uint8_t(d + (borrow << 8));
-        }
+        BIGNUM* v = BN_bin2bn(h.data(), 32, nullptr);
+        BIGNUM* n = BN_bin2bn(p256_order().data(), 32, nullptr);
+        if (v != nullptr && n != nullptr && BN_sub(v, v, n) == 1) BN_bn2binpad(v, h.data(), 32);
+        BN_free(v);
+        BN_free(n);
     }
 
     // K = HMAC_K(V || tag || int2octets(x) || bits2octets(h)); the result replaces K.

@@ -21,7 +21,8 @@ bool p256_scalar_in_range(std::span<const std::uint8_t, 32> v);
 // d·G for a secret in range; nothing for 0 or d >= n.
 std::optional<P256PublicKey> p256_public_key(std::span<const std::uint8_t, 32> secret);
 
-// The first RFC 6979 (section 3.2, HMAC-SHA-256) nonce candidate that lies in [1, n - 1].
+// The first RFC 6979 (section 3.2, HMAC-SHA-256) nonce candidate that lies in [1, n - 1];
+// all zeros if the library fails.
 P256Secret rfc6979_nonce(std::span<const std::uint8_t, 32> secret, std::span<const std::uint8_t, 32> digest);
 
 // r||s over a SHA-256 digest, or over the SHA-256 of a message. s is never normalised to

@@ -149,4 +149,18 @@ TEST(EcdsaP256, ScalarRange) {
     EXPECT_NE(*g, *minus_g);
 }
 
+TEST(EcdsaP256, DigestsAboveTheOrderAreReducedFirst) {
+    // bits2octets reduces the digest mod n, so 2^256 - 1 and 2^256 - 1 - n sign alike.
+    auto secret = unhex_array<32>(kRfcSecret);
+    std::array<std::uint8_t, 32> ones;
+    ones.fill(0xff);
+    auto reduced = unhex_array<32>("00000000ffffffff00000000000000004319055258e8617b0c46353d039cdaae");
+    EXPECT_EQ(qm::rfc6979_nonce(secret, ones), qm::rfc6979_nonce(secret, reduced));
+    auto a = qm::ecdsa_p256_sign_digest(secret, ones);
+    auto b = qm::ecdsa_p256_sign_digest(secret, reduced);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
+    EXPECT_TRUE(qm::ecdsa_p256_verify_digest(unhex_array<65>(kRfcPublic), ones, *a));
+}
+
 }  // namespace
