@@ -1,0 +1,155 @@
+#include "emu/ai_attack.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace qm::emu {
+
+namespace {
+
+constexpr std::uint64_t MIN_PAIRS = 100;
+constexpr double BASE_RATE = 0.05;
+constexpr std::uint64_t QUICK_AVALANCHE_SEED = 11;
+
+// ±1 per difference bit, laid out sample after sample for the training loops.
+struct FeatureSet {
+    std::vector<double> x;  // count × n
+    std::vector<std::uint8_t> y;
+    std::size_t n = 0;
+    std::size_t count() const { return y.size(); }
+    const double* row(std::size_t i) const { return x.data() + i * n; }
+};
+
+Result<FeatureSet> collect(const PreparedKey& pk, Machine& m, BlockDraws& draws, std::uint64_t pairs, Block delta) {
+    FeatureSet set;
+    set.n = pk.program.block_bits;
+    set.x.reserve(pairs * set.n);
+    set.y.reserve(pairs);
+    for (std::uint64_t i = 0; i < pairs; ++i) {
+        auto s = ai_sample_pair(pk, m, draws, i, delta);
+        if (!s) return fail(s.error());
+        for (std::size_t k = 0; k < set.n; ++k) set.x.push_back(((s->feature >> k) & 1) ? 1.0 : -1.0);
+        set.y.push_back(s->label ? 1 : 0);
+    }
+    return set;
+}
+
+struct Model {
+    std::vector<double> w;
+    double b = 0;
+
+    double probability(const double* x) const {
+        double s = b;
+        for (std::size_t k = 0; k < w.size(); ++k) s += x[k] * w[k];
+        // e^(−s) may overflow to infinity: p is then 0, as it should be.
+        return 1.0 / (1.0 + std::exp(-s));
+    }
+    double accuracy(const FeatureSet& set) const {
+        std::uint64_t correct = 0;
+        for (std::size_t i = 0; i < set.count(); ++i) {
+            bool predicted = probability(set.row(i)) >= 0.5;
+            if (predicted == (set.y[i] != 0)) ++correct;
+        }
+        return static_cast<double>(correct) / static_cast<double>(set.count());
+    }
+};
+
+}  // namespace
+
+Result<AiSample> ai_sample_pair(const PreparedKey& prepared, Machine& machine, BlockDraws& draws, std::uint64_t index,
+                                Block delta) {
+    const std::uint32_t n = prepared.program.block_bits;
+    Block x = draws.block(n);
+    bool is_delta = index % 2 == 0;
+    Block x2 = is_delta ? x ^ delta : draws.block(n);
+    auto a = run_entry(prepared, machine, prepared.program.encrypt, x);
+    if (!a) return fail(a.error());
+    auto b = run_entry(prepared, machine, prepared.program.encrypt, x2);
+    if (!b) return fail(b.error());
+    return AiSample{a->output ^ b->output, is_delta};
+}
+
+Result<AiAttackResult> ai_attack(const PreparedKey& prepared, const AiAttackOptions& options) {
+    const std::uint32_t n = prepared.program.block_bits;
+    if (options.delta_bit >= n) {
+        return fail(fmt::format("input-difference bit {} is outside the {}-bit block", options.delta_bit, n));
+    }
+    if (options.train_pairs < MIN_PAIRS || options.test_pairs < MIN_PAIRS) {
+        return fail("need at least 100 training and 100 test pairs");
+    }
+    AiAttackResult res;
+    res.delta = static_cast<Block>(1) << options.delta_bit;
+    res.block_bits = n;
+    res.encryptions = 2 * (options.train_pairs + options.test_pairs);
+
+    Machine m = new_machine(prepared);
+    BlockDraws draws(options.seed);  // the test set continues where the training set stopped
+    auto train = collect(prepared, m, draws, options.train_pairs, res.delta);
+    if (!train) return fail(train.error());
+    auto test = collect(prepared, m, draws, options.test_pairs, res.delta);
+    if (!test) return fail(test.error());
+
+    Model model{std::vector<double>(n, 0.0), 0.0};
+    const std::uint64_t epochs = std::max<std::uint64_t>(options.epochs, 1);
+    for (std::uint64_t e = 0; e < epochs; ++e) {
+        const double rate = BASE_RATE / (0.5 * static_cast<double>(e) + 1.0);
+        for (std::size_t i = 0; i < train->count(); ++i) {
+            const double* x = train->row(i);
+            double g = (model.probability(x) - static_cast<double>(train->y[i])) * rate;
+            for (std::size_t k = 0; k < n; ++k) model.w[k] -= g * x[k];
+            model.b -= g;
+        }
+        res.curve.emplace_back(e + 1, model.accuracy(*test));
+    }
+    res.train_accuracy = model.accuracy(*train);
+    res.test_accuracy = model.accuracy(*test);
+    res.z_score = (res.test_accuracy - 0.5) / (0.5 / std::sqrt(static_cast<double>(options.test_pairs)));
+    res.ai_wins = res.z_score > AI_WIN_Z;
+    res.bias = model.b;
+    res.weights = model.w;
+
+    std::vector<std::pair<std::uint64_t, double>> ranked;
+    for (std::uint64_t k = 0; k < n; ++k) ranked.emplace_back(k, res.weights[k]);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return std::abs(a.second) > std::abs(b.second); });
+    ranked.resize(std::min<std::size_t>(n, 8));
+    res.top_bits = std::move(ranked);
+    return res;
+}
+
+std::string ai_verdict_text(const AiAttackResult& r) {
+    if (r.ai_wins) {
+        return fmt::format(
+            "AI WINS: tells your cipher from random {:.1f}% of the time (z = {:.1f}) — a learnable statistical weakness",
+            100.0 * r.test_accuracy, r.z_score);
+    }
+    return fmt::format("AI fails: {:.1f}% ≈ coin flip (z = {:.1f}) — no pattern this model can learn (not a proof of "
+                       "security)",
+                       100.0 * r.test_accuracy, r.z_score);
+}
+
+Result<AiAttackResult> ai_attack_job(PreparedKey prepared, AiAttackOptions options) {
+    return ai_attack(prepared, options);
+}
+
+Result<double> quick_avalanche(const PreparedKey& prepared, std::uint64_t samples) {
+    const std::uint32_t n = prepared.program.block_bits;
+    Machine m = new_machine(prepared);
+    BlockDraws draws(QUICK_AVALANCHE_SEED);
+    std::uint64_t total = 0;
+    for (std::uint64_t s = 0; s < samples; ++s) {
+        Block x = draws.block(n);
+        auto y = run_entry(prepared, m, prepared.program.encrypt, x);
+        if (!y) return fail(y.error());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            auto y2 = run_entry(prepared, m, prepared.program.encrypt, x ^ (static_cast<Block>(1) << i));
+            if (!y2) return fail(y2.error());
+            total += popcount128(y->output ^ y2->output);
+        }
+    }
+    const double dn = static_cast<double>(n);
+    return static_cast<double>(total) / (static_cast<double>(std::max<std::uint64_t>(samples, 1)) * dn * dn);
+}
+
+}  // namespace qm::emu
