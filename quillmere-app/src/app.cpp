@@ -205,7 +205,7 @@ void App::update(const FrameEnv& env) {
     ImGui::End();
 
     if (about_open) {
-        ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(460, FLT_MAX));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(qm::ui::pt(460), 0), ImVec2(qm::ui::pt(460), FLT_MAX));
         if (ImGui::Begin("About Quillmere", &about_open,
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize)) {
             about_window_ui(show_welcome);
@@ -218,7 +218,7 @@ void App::update(const FrameEnv& env) {
         Tab chosen = NO_TAB;
         ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
                                 ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSizeConstraints(ImVec2(660, 0), ImVec2(660, FLT_MAX));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(qm::ui::pt(660), 0), ImVec2(qm::ui::pt(660), FLT_MAX));
         if (ImGui::Begin("Welcome to Quillmere", &open,
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize)) {
             welcome_window_ui(icon, DOCS_BASE_URL, chosen);

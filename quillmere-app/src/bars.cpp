@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "theme.hpp"
+#include "ui/fonts.hpp"
 #include "ui_text.hpp"
 
 namespace qm::app {
@@ -13,15 +14,15 @@ namespace qm::app {
 namespace {
 constexpr ImU32 TITLE_BLUE = IM_COL32(30, 136, 229, 255);
 constexpr ImU32 SECONDARY_GREY = IM_COL32(135, 143, 153, 255);
-constexpr float ICON_SIZE = 26.0f;
+constexpr float ICON_POINTS = 26.0f;
 }  // namespace
 
 std::string tab_hover_text(Tab tab) { return "Ctrl+" + std::to_string(tab_shortcut_digit(tab)); }
 
 float header_bar_height() {
     const ImGuiStyle& s = ImGui::GetStyle();
-    const float row = std::max({ICON_SIZE, shell_font_height(ShellFont::Title), ImGui::GetFrameHeight()});
-    return 4.0f + row + 2.0f + s.WindowPadding.y * 2.0f;
+    const float row = std::max({qm::ui::pt(ICON_POINTS), shell_font_height(ShellFont::Title), ImGui::GetFrameHeight()});
+    return qm::ui::pt(6.0f) + row + s.WindowPadding.y * 2.0f;
 }
 
 float footer_bar_height() {
@@ -30,14 +31,15 @@ float footer_bar_height() {
 }
 
 void header_bar_ui(Tab& tab, const std::optional<Texture>& icon) {
-    ImGui::Dummy(ImVec2(0, 4.0f));
-    const float row = std::max({ICON_SIZE, shell_font_height(ShellFont::Title), ImGui::GetFrameHeight()});
+    ImGui::Dummy(ImVec2(0, qm::ui::pt(4.0f)));
+    const float row = std::max({qm::ui::pt(ICON_POINTS), shell_font_height(ShellFont::Title), ImGui::GetFrameHeight()});
     const float top = ImGui::GetCursorPosY();
     auto centre_item = [&](float h) { ImGui::SetCursorPosY(top + (row - h) * 0.5f); };
 
     if (icon) {
-        centre_item(ICON_SIZE);
-        ImGui::Image(icon->id, ImVec2(ICON_SIZE, ICON_SIZE));
+        const float icon_px = qm::ui::pt(ICON_POINTS);
+        centre_item(icon_px);
+        ImGui::Image(icon->id, ImVec2(icon_px, icon_px));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Quillmere icon");
         ImGui::SameLine();
     }
@@ -57,7 +59,7 @@ void header_bar_ui(Tab& tab, const std::optional<Texture>& icon) {
         ImGui::PopID();
     }
     ImGui::SetCursorPosY(top + row);
-    ImGui::Dummy(ImVec2(0, 2.0f));
+    ImGui::Dummy(ImVec2(0, qm::ui::pt(2.0f)));
 }
 
 void footer_bar_ui(bool& dark, bool& about_open) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "repaint.hpp"
+#include "ui/fonts.hpp"
 
 namespace qm::app {
 
@@ -19,8 +20,8 @@ ImU32 times(ImVec4 c, float a) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x * a, c.y * a, c.z * a, c.w * a));
 }
 
-void centred_text(ImDrawList* dl, std::string_view text, float size, ImVec2 centre, ImU32 colour) {
-    ImFont* font = ImGui::GetFont();
+void centred_text(ImDrawList* dl, ImFont* font, std::string_view text, ImVec2 centre, ImU32 colour) {
+    const float size = font->FontSize;
     const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.data(), text.data() + text.size());
     dl->AddText(font, size, ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), colour, text.data(),
                 text.data() + text.size());
@@ -43,14 +44,16 @@ bool draw_splash(Splash& splash, double now) {
     fill.w = 1.0f;
     dl->AddRectFilled(min, max, times(fill, a));
     if (splash.icon) {
-        const float half = 56.0f;
-        dl->AddImage(splash.icon->id, ImVec2(centre.x - half, centre.y - 40.0f - half),
-                     ImVec2(centre.x + half, centre.y - 40.0f + half), ImVec2(0, 0), ImVec2(1, 1),
+        const float half = qm::ui::pt(56.0f);
+        const float cy = centre.y - qm::ui::pt(40.0f);
+        dl->AddImage(splash.icon->id, ImVec2(centre.x - half, cy - half), ImVec2(centre.x + half, cy + half), ImVec2(0, 0), ImVec2(1, 1),
                      times(ImVec4(1, 1, 1, 1), a));
     }
-    centred_text(dl, "Quillmere", 26.0f, ImVec2(centre.x, centre.y + 40.0f), times(style.Colors[ImGuiCol_Text], a));
-    centred_text(dl, "Getting Quillmere ready…", 15.0f, ImVec2(centre.x, centre.y + 72.0f),
-                 times(style.Colors[ImGuiCol_TextDisabled], a));
+    using qm::ui::pt;
+    centred_text(dl, qm::ui::font(qm::ui::FontStyle::bold, 26.0f), "Quillmere", ImVec2(centre.x, centre.y + pt(40.0f)),
+                 times(style.Colors[ImGuiCol_Text], a));
+    centred_text(dl, qm::ui::font(qm::ui::FontStyle::regular, 15.0f), "Getting Quillmere ready…",
+                 ImVec2(centre.x, centre.y + pt(72.0f)), times(style.Colors[ImGuiCol_TextDisabled], a));
     request_repaint();
     return true;
 }

@@ -1,11 +1,13 @@
 #include "ui_text.hpp"
 
+#include "ui/fonts.hpp"
+
 namespace qm::app {
 
 namespace {
 
 // Text as the fonts can draw it.
-std::string shown(std::string_view text) { return std::string(text); }
+std::string shown(std::string_view text) { return qm::ui::display_text(text); }
 
 struct FontScope {
     explicit FontScope(ShellFont f) {
@@ -21,7 +23,18 @@ struct FontScope {
 
 }  // namespace
 
-ImFont* shell_font(ShellFont) { return ImGui::GetFont(); }
+ImFont* shell_font(ShellFont f) {
+    using qm::ui::FontStyle;
+    switch (f) {
+        case ShellFont::Body: return qm::ui::font(FontStyle::regular, qm::ui::kBodySize);
+        case ShellFont::Small: return qm::ui::font(FontStyle::regular, qm::ui::kSmallSize);
+        case ShellFont::Strong: return qm::ui::font(FontStyle::bold, qm::ui::kBodySize);
+        case ShellFont::Title: return qm::ui::font(FontStyle::bold, 18.0f);
+        case ShellFont::TabButton: return qm::ui::font(FontStyle::regular, 14.0f);
+        case ShellFont::Heading: return qm::ui::font(FontStyle::bold, 16.0f);
+    }
+    return ImGui::GetFont();
+}
 
 float shell_font_height(ShellFont f) { return shell_font(f)->FontSize; }
 

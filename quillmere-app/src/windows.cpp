@@ -8,6 +8,7 @@
 #include "cli.hpp"
 #include "log.hpp"
 #include "platform/process.hpp"
+#include "ui/fonts.hpp"
 #include "ui_text.hpp"
 
 namespace qm::app {
@@ -69,7 +70,7 @@ void about_window_ui(bool& show_welcome) {
     shell_text("Keyboard", ShellFont::Strong);
     for (const ShortcutRow& row : SHORTCUTS) {
         shell_text(row.keys, ShellFont::Body, TITLE_BLUE);
-        ImGui::SameLine(150.0f);
+        ImGui::SameLine(qm::ui::pt(150.0f));
         para(row.action);
     }
     ImGui::Separator();
@@ -88,7 +89,7 @@ void about_window_ui(bool& show_welcome) {
 
 void welcome_window_ui(const std::optional<Texture>& icon, std::string_view docs_base, Tab& chosen) {
     if (icon) {
-        ImGui::Image(icon->id, ImVec2(48, 48));
+        ImGui::Image(icon->id, ImVec2(qm::ui::pt(48), qm::ui::pt(48)));
         ImGui::SameLine();
     }
     ImGui::BeginGroup();
@@ -116,7 +117,8 @@ void welcome_window_ui(const std::optional<Texture>& icon, std::string_view docs
         if (i % 2) ImGui::SameLine();
         ImGui::PushID(i);
         ImGui::BeginGroup();
-        const std::string caption = std::string(TAB_LABELS[card.tab]) + "  —  " + std::string(card.title);
+        const std::string caption =
+            qm::ui::display_text(std::string(TAB_LABELS[card.tab]) + "  —  " + std::string(card.title));
         if (ImGui::Button(caption.c_str(), ImVec2(card_w, 0))) chosen = card.tab;
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + card_w);
         ImGui::PushStyleColor(ImGuiCol_Text, SECONDARY_GREY);

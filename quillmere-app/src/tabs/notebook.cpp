@@ -18,8 +18,7 @@ NotebookTab notebook_initial_state() {
 void notebook_tab_ui(NotebookTab& tab) {
     frame_header("Notebook", "A calculator-style command window: big-integer math, variables, history, inline plots");
     for (const NotebookCell& cell : tab.notebook.cells) {
-        const std::string line = ">> " + cell.input;
-        ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+        qm::ui::weak_label(">> " + cell.input);
     }
 }
 
