@@ -30,9 +30,9 @@ std::optional<Error> check_arity(std::string_view name, std::size_t got, std::si
     return error(fmt::format("{}() takes {} argument(s), got {}", name, expected, got));
 }
 
-Result<mpz_class> expect_int(const Value& v) {
+Result<IntRef> expect_int(const Value& v) {
     if (!v.is_int()) return error(fmt::format("expected integer, got {}", type_name(v)));
-    return v.as_int();
+    return std::cref(v.as_int());
 }
 
 std::optional<Error> expect_non_negative(const mpz_class& n) {
@@ -40,10 +40,10 @@ std::optional<Error> expect_non_negative(const mpz_class& n) {
     return std::nullopt;
 }
 
-Result<mpz_class> expect_uint(const Value& v) {
-    QM_TRY(mpz_class n, expect_int(v));
+Result<IntRef> expect_uint(const Value& v) {
+    QM_TRY(const mpz_class& n, expect_int(v));
     if (auto e = expect_non_negative(n)) return *e;
-    return n;
+    return std::cref(n);
 }
 
 namespace {
@@ -53,8 +53,8 @@ Result<std::vector<mpz_class>> collect_int_args(Args args) {
     std::vector<mpz_class> out;
     out.reserve(items.size());
     for (const Value& v : items) {
-        QM_TRY(mpz_class n, expect_int(v));
-        out.push_back(std::move(n));
+        QM_TRY(const mpz_class& n, expect_int(v));
+        out.push_back(n);
     }
     return out;
 }
@@ -63,8 +63,8 @@ Result<std::vector<mpz_class>> expect_int_list(const Value& v) {
     if (!v.is_list()) return error(fmt::format("expected list, got {}", type_name(v)));
     std::vector<mpz_class> out;
     for (const Value& item : v.as_list()) {
-        QM_TRY(mpz_class n, expect_int(item));
-        out.push_back(std::move(n));
+        QM_TRY(const mpz_class& n, expect_int(item));
+        out.push_back(n);
     }
     return out;
 }
@@ -103,34 +103,35 @@ mpz_class powm(const mpz_class& b, const mpz_class& e, const mpz_class& m) {
 // [SECTION] Number theory
 Result<Value> b_modpow(std::string_view name, Args args) {
     QM_ARITY(3);
-    QM_TRY(mpz_class m, expect_uint(args[2]));
+    QM_TRY(const mpz_class& m, expect_uint(args[2]));
     if (sgn(m) == 0) return error("modulus must be > 0");
-    QM_TRY(mpz_class b, expect_int(args[0]));
-    mpz_class base = nt::mod_positive(b, m);
-    QM_TRY(mpz_class e, expect_int(args[1]));
-    if (sgn(e) >= 0) return int_value(powm(base, e, m));
-    auto inv = inverse(base, m);
+    QM_TRY(const mpz_class& b, expect_int(args[0]));
+    QM_TRY(const mpz_class& e, expect_int(args[1]));
+    // A base already in 0..m-1 needs no reduction (and no copy).
+    const bool reduced = sgn(b) >= 0 && b < m;
+    if (sgn(e) >= 0) return int_value(powm(reduced ? b : nt::mod_positive(b, m), e, m));
+    auto inv = inverse(reduced ? b : nt::mod_positive(b, m), m);
     if (!inv) return error("base not invertible for negative exponent");
     return int_value(powm(*inv, -e, m));
 }
 
-Result<mpz_class> positive_modulus(const Value& v) {
-    QM_TRY(mpz_class m, expect_int(v));
+Result<IntRef> positive_modulus(const Value& v) {
+    QM_TRY(const mpz_class& m, expect_int(v));
     if (sgn(m) <= 0) return error("modulus must be > 0");
-    return m;
+    return std::cref(m);
 }
 
 Result<Value> b_mod(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class m, positive_modulus(args[1]));
-    QM_TRY(mpz_class a, expect_int(args[0]));
+    QM_TRY(const mpz_class& m, positive_modulus(args[1]));
+    QM_TRY(const mpz_class& a, expect_int(args[0]));
     return int_value(nt::mod_positive(a, m));
 }
 
 Result<Value> b_modinv(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class m, positive_modulus(args[1]));
-    QM_TRY(mpz_class a, expect_int(args[0]));
+    QM_TRY(const mpz_class& m, positive_modulus(args[1]));
+    QM_TRY(const mpz_class& a, expect_int(args[0]));
     auto inv = inverse(nt::mod_positive(a, m), m);
     if (!inv) return error(fmt::format("{} has no inverse mod {} (gcd ≠ 1)", to_text(args[0]), m.get_str(10)));
     return int_value(std::move(*inv));
@@ -162,8 +163,8 @@ Result<Value> b_lcm(std::string_view, Args args) {
 
 Result<Value> b_egcd(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class a, expect_int(args[0]));
-    QM_TRY(mpz_class b, expect_int(args[1]));
+    QM_TRY(const mpz_class& a, expect_int(args[0]));
+    QM_TRY(const mpz_class& b, expect_int(args[1]));
     mpz_class g, x, y;
     if (bit_length(a) <= EUCLID_TABLE_BITS && bit_length(b) <= EUCLID_TABLE_BITS) {
         nt::EgcdTrace t = nt::egcd_steps(a, b);
@@ -182,21 +183,20 @@ Result<Value> b_egcd(std::string_view name, Args args) {
 
 Result<Value> b_isprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     if (sgn(n) <= 0) return Value::of_bool(false);
     return Value::of_bool(nt::is_probable_prime(n, nt::DEFAULT_ROUNDS));
 }
 
 Result<Value> b_nextprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
-    if (sgn(n) < 0) n = 0;
-    return int_value(nt::next_prime(n));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
+    return int_value(nt::next_prime(sgn(n) < 0 ? mpz_class(0) : n));
 }
 
 Result<Value> b_prevprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     auto p = nt::prev_prime(n);
     if (!p) return error("no prime below that");
     return int_value(std::move(*p));
@@ -212,7 +212,7 @@ std::optional<std::uint64_t> small_u64(const mpz_class& n) {
 
 Result<Value> b_randprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     auto bits = small_u64(n);
     if (!bits) return error("bits must be a small positive integer");
     if (*bits < 2 || *bits > 4096) return error("bits must be between 2 and 4096");
@@ -221,7 +221,7 @@ Result<Value> b_randprime(std::string_view name, Args args) {
 
 Result<Value> b_primes(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     auto limit = small_u64(n);
     if (!limit) return error("n must be a small non-negative integer");
     if (*limit > 1'000'000) return error("primes(n): n must be ≤ 1,000,000");
@@ -234,7 +234,7 @@ Result<Value> b_primes(std::string_view name, Args args) {
 
 Result<Value> b_factor(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     auto f = nt::factorize(n);
     if (!f) return error(f.error());
     std::vector<Value> items;
@@ -249,7 +249,7 @@ Result<Value> b_factor(std::string_view name, Args args) {
 
 Result<Value> b_phi(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     auto r = nt::euler_phi(n);
     if (!r) return error(r.error());
     return int_value(std::move(r).value());
@@ -257,9 +257,9 @@ Result<Value> b_phi(std::string_view name, Args args) {
 
 Result<Value> b_order(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class a, expect_int(args[0]));
+    QM_TRY(const mpz_class& a, expect_int(args[0]));
     if (auto e = expect_non_negative(a)) return *e;
-    QM_TRY(mpz_class n, expect_uint(args[1]));
+    QM_TRY(const mpz_class& n, expect_uint(args[1]));
     auto r = nt::multiplicative_order(a, n);
     if (!r) return error(r.error());
     if (!r.value()) return error("a and n are not coprime — no order");
@@ -268,7 +268,7 @@ Result<Value> b_order(std::string_view name, Args args) {
 
 Result<Value> b_primroot(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class p, expect_int(args[0]));
+    QM_TRY(const mpz_class& p, expect_int(args[0]));
     if (auto e = expect_non_negative(p)) return *e;
     auto r = nt::primitive_root(p);
     if (!r) return error(r.error());
@@ -297,7 +297,7 @@ Result<Value> b_crt(std::string_view name, Args args) {
 }
 
 Result<std::uint64_t> dlog_arg(const Value& v, const char* too_large) {
-    QM_TRY(mpz_class n, expect_uint(v));
+    QM_TRY(const mpz_class& n, expect_uint(v));
     auto small = small_u64(n);
     if (!small) return error(too_large);
     return *small;
@@ -319,19 +319,19 @@ Result<Value> b_dlog(std::string_view name, Args args) {
 
 Result<Value> b_isqrt(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     return int_value(sqrt(n));
 }
 
 Result<Value> b_bits(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     return Value::of_int(static_cast<long>(bit_length(n)));
 }
 
 Result<Value> b_abs(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     return int_value(abs(n));
 }
 
@@ -363,7 +363,7 @@ Result<Value> b_sum(std::string_view, Args args) {
 
 Result<Value> b_factorial(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     if (sgn(n) < 0 || bit_length(n) > 32) return error("n must be a small non-negative integer");
     if (n > 5000) return error("factorial limited to n ≤ 5000");
     mpz_class r;
@@ -373,7 +373,7 @@ Result<Value> b_factorial(std::string_view name, Args args) {
 
 Result<Value> b_rsa(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     auto bits = small_u64(n);
     if (!bits) return error("bits must be small");
     if (*bits < 8 || *bits > 2048) return error("rsa(bits): per-prime bits between 8 and 2048");
@@ -383,8 +383,8 @@ Result<Value> b_rsa(std::string_view name, Args args) {
 
 Result<Value> b_randint(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class a, expect_int(args[0]));
-    QM_TRY(mpz_class b, expect_int(args[1]));
+    QM_TRY(const mpz_class& a, expect_int(args[0]));
+    QM_TRY(const mpz_class& b, expect_int(args[1]));
     if (a > b) return error("randint(a, b): need a ≤ b");
     mpz_class span = b - a + 1;
     return int_value(a + nt::random_below(thread_rng(), span));
@@ -392,21 +392,21 @@ Result<Value> b_randint(std::string_view name, Args args) {
 
 Result<Value> b_popcount(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     return Value::of_int(static_cast<long>(mpz_popcount(n.get_mpz_t())));
 }
 
 Result<Value> b_hamming(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class a, expect_uint(args[0]));
-    QM_TRY(mpz_class b, expect_uint(args[1]));
+    QM_TRY(const mpz_class& a, expect_uint(args[0]));
+    QM_TRY(const mpz_class& b, expect_uint(args[1]));
     return Value::of_int(static_cast<long>(mpz_hamdist(a.get_mpz_t(), b.get_mpz_t())));
 }
 
 Result<Value> b_powers(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class g, expect_int(args[0]));
-    QM_TRY(mpz_class p, expect_int(args[1]));
+    QM_TRY(const mpz_class& g, expect_int(args[0]));
+    QM_TRY(const mpz_class& p, expect_int(args[1]));
     if (p < 2) return error("powers(g, p): p must be ≥ 2");
     if (p - 1 > 100000) return error("powers(g, p): p must be ≤ 100001");
     long count = p.get_si() - 1;
@@ -440,9 +440,9 @@ Result<Value> b_len(std::string_view name, Args args) {
 
 Result<Value> b_range(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(mpz_class az, expect_int(args[0]));
+    QM_TRY(const mpz_class& az, expect_int(args[0]));
     if (!mpz_fits_slong_p(az.get_mpz_t())) return error("range too large");
-    QM_TRY(mpz_class bz, expect_int(args[1]));
+    QM_TRY(const mpz_class& bz, expect_int(args[1]));
     if (!mpz_fits_slong_p(bz.get_mpz_t())) return error("range too large");
     long a = az.get_si(), b = bz.get_si();
     __int128 span = static_cast<__int128>(b) - a;
@@ -462,13 +462,13 @@ std::string format_radix(const mpz_class& n, int radix) {
 
 Result<Value> b_hex(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     return Value::of_str(format_radix(n, 16));
 }
 
 Result<Value> b_bin(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_int(args[0]));
+    QM_TRY(const mpz_class& n, expect_int(args[0]));
     return Value::of_str(format_radix(n, 2));
 }
 
@@ -487,7 +487,7 @@ Result<Value> b_text2int(std::string_view name, Args args) {
 
 Result<Value> b_int2text(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(mpz_class n, expect_uint(args[0]));
+    QM_TRY(const mpz_class& n, expect_uint(args[0]));
     return Value::of_str(nt::int_to_text(n));
 }
 
@@ -548,7 +548,7 @@ Result<std::string> arg_bytes(std::string_view name, const Value& v) {
     std::string out;
     out.reserve(v.as_list().size());
     for (const Value& item : v.as_list()) {
-        QM_TRY(mpz_class b, expect_int(item));
+        QM_TRY(const mpz_class& b, expect_int(item));
         if (sgn(b) < 0 || b > 255)
             return error(fmt::format("{}(): list items must be bytes 0..=255, got {}", name, to_text(item)));
         out += static_cast<char>(b.get_ui());
@@ -569,8 +569,8 @@ Result<Value> b_xor(std::string_view name, Args args) {
             items.push_back(Value::of_int(static_cast<long>(static_cast<unsigned char>(a[i] ^ b[i]))));
         return Value::of_list(std::move(items));
     }
-    QM_TRY(mpz_class a, expect_uint(args[0]));
-    QM_TRY(mpz_class b, expect_uint(args[1]));
+    QM_TRY(const mpz_class& a, expect_uint(args[0]));
+    QM_TRY(const mpz_class& b, expect_uint(args[1]));
     return int_value(a ^ b);
 }
 

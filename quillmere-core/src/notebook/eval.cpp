@@ -215,8 +215,8 @@ Result<Value> table_map(const Scope& s, std::string_view name, const Expr& e, st
         if (count > TABLE_MAP_LIMIT) return error(fmt::format("map() limited to 10000 elements (got {})", count));
     } else {
         if (args.size() != 3) return error(fmt::format("table() takes 3 argument(s), got {}", args.size()));
-        QM_TRY(mpz_class a, expect_int(args[1]));
-        QM_TRY(mpz_class b, expect_int(args[2]));
+        QM_TRY(const mpz_class& a, expect_int(args[1]));
+        QM_TRY(const mpz_class& b, expect_int(args[2]));
         if (b < a) return error("table(expr, a, b): need a ≤ b");
         mpz_class span = b - a + 1;
         count = mpz_fits_ulong_p(span.get_mpz_t()) ? span.get_ui() : UINT64_MAX;

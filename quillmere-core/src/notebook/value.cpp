@@ -30,9 +30,9 @@ std::uint64_t bit_length(const mpz_class& v) {
     return sgn(v) == 0 ? 0 : mpz_sizeinbase(v.get_mpz_t(), 2);
 }
 
-// A decimal digit carries log2(10) > 3 bits, so bits/3 bounds the digits; the base covers
-// the sign and the object itself.
-std::size_t int_weight(const mpz_class& v) { return 16 + bit_length(v) / 3; }
+// A 64-bit limb holds under 20 decimal digits and takes 8 bytes, so 21 per limb bounds both
+// the text and the memory; the base covers the sign and the object itself.
+std::size_t int_weight(const mpz_class& v) { return 16 + 21 * mpz_size(v.get_mpz_t()); }
 
 Value Value::of_list(std::vector<Value> items) {
     ListData d;
