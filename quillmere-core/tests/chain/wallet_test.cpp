@@ -52,7 +52,8 @@ TEST(WalletFromSeed, DeterministicDistinctAndPinned) {
         EXPECT_TRUE(seen.insert(w.address).second) << "repeated address for " << name;
     }
 
-    // The tab's demonstration wallets keep these addresses from release to release.
+    // The tab's demonstration wallets keep these addresses from release to release (confirmed by a
+    // separate derivation with textbook affine P-256 arithmetic).
     const auto& demo = demo_wallets();
     EXPECT_EQ(demo.mint.address, "ff83d99e33b722d1a887d102bf28edcbe8dad72b");
     EXPECT_EQ(demo.momo.address, "ed9be6fc4cba8b46e0eeab6cc39bb346bf0e54bc");
