@@ -35,14 +35,14 @@ enum class Corner { left_top, right_top, left_bottom, right_bottom };
 enum class Anchor { centre, left_top, centre_top, right_top, left_centre, right_centre, left_bottom, centre_bottom, right_bottom };
 
 struct Line {
-    std::string name;  // empty: no legend entry
-    std::vector<PlotPoint> points;
-    Stroke stroke;
+    std::string name{};  // empty: no legend entry
+    std::vector<PlotPoint> points{};
+    Stroke stroke{};
 };
 
 struct Points {
-    std::string name;
-    std::vector<PlotPoint> points;
+    std::string name{};
+    std::vector<PlotPoint> points{};
     ImU32 colour = IM_COL32(30, 136, 229, 255);
     Marker shape = Marker::circle;
     float radius = 3.0f;  // points
@@ -54,14 +54,14 @@ struct Bar {
     double value = 0.0;     // height (or length for horizontal bars), from base
     double width = 1.0;
     double base = 0.0;
-    std::string name;  // shown while the pointer is over the bar
-    std::optional<ImU32> fill;     // default: the chart's fill
-    std::optional<ImU32> outline;  // default: the chart's outline
+    std::string name{};  // shown while the pointer is over the bar
+    std::optional<ImU32> fill{};     // default: the chart's fill
+    std::optional<ImU32> outline{};  // default: the chart's outline
 };
 
 struct BarChart {
-    std::string name;
-    std::vector<Bar> bars;
+    std::string name{};
+    std::vector<Bar> bars{};
     ImU32 colour = IM_COL32(30, 136, 229, 255);  // outline and legend swatch
     // Fill: the colour faded to fill_strength (each channel and alpha scaled).
     double fill_strength = 0.2;
@@ -69,36 +69,36 @@ struct BarChart {
 };
 
 struct Polygon {  // convex, corners in order
-    std::string name;
-    std::vector<PlotPoint> corners;
+    std::string name{};
+    std::vector<PlotPoint> corners{};
     ImU32 fill = 0;
-    Stroke outline;
+    Stroke outline{};
 };
 
 struct Arrows {
-    std::string name;
-    std::vector<PlotPoint> origins;
-    std::vector<PlotPoint> tips;  // paired with origins
+    std::string name{};
+    std::vector<PlotPoint> origins{};
+    std::vector<PlotPoint> tips{};  // paired with origins
     ImU32 colour = IM_COL32(30, 136, 229, 255);
     float width = 1.5f;
     float head_length = 10.0f;  // points
 };
 
 struct HLine {  // across the whole frame
-    std::string name;
+    std::string name{};
     double y = 0.0;
-    Stroke stroke;
+    Stroke stroke{};
 };
 struct VLine {
-    std::string name;
+    std::string name{};
     double x = 0.0;
-    Stroke stroke;
+    Stroke stroke{};
 };
 
 struct TextItem {
-    std::string name;
-    PlotPoint position;
-    std::string text;
+    std::string name{};
+    PlotPoint position{};
+    std::string text{};
     ImU32 colour = IM_COL32(255, 255, 255, 255);
     float size = 14.0f;  // points
     Anchor anchor = Anchor::centre;
@@ -108,12 +108,12 @@ struct TextItem {
 using Item = std::variant<Line, Points, BarChart, Polygon, Arrows, HLine, VLine, TextItem>;
 
 struct PlotConfig {
-    std::string id;
+    std::string id{};
     float width = 0.0f;  // points; 0 = the available width
     float height = 200.0f;
     bool legend = false;
     Corner legend_corner = Corner::right_top;
-    std::string x_label, y_label;
+    std::string x_label{}, y_label{};
     TickFormatter x_formatter, y_formatter;  // default: default_tick_label
     GridMarks x_marks, y_marks;              // default: nice_ticks
     bool x_grid = true, y_grid = true;
@@ -121,8 +121,8 @@ struct PlotConfig {
     // Fixed axis ranges: not fitted to the data (until the user pans or zooms).
     std::optional<std::pair<double, double>> x_range, y_range;
     // Points the fitted view always includes.
-    std::vector<PlotPoint> include;
-    std::vector<double> include_x, include_y;
+    std::vector<PlotPoint> include{};
+    std::vector<double> include_x{}, include_y{};
     double margin_fraction = 0.05;
     bool allow_drag = true;
     bool allow_zoom = true;  // Ctrl + scroll wheel
@@ -134,8 +134,8 @@ struct PlotResponse {
     bool hovered = false;
     bool clicked = false;  // primary button pressed and released without a drag
     bool dragged = false;
-    std::optional<ImVec2> pointer;  // the latest pointer position, screen pixels
-    Transform transform;
+    std::optional<ImVec2> pointer{};  // the latest pointer position, screen pixels
+    Transform transform{};
     bool legend_hovered = false;
 };
 
@@ -161,7 +161,7 @@ public:
 
 private:
     PlotConfig config_;
-    std::vector<Item> items_;
+    std::vector<Item> items_{};
 };
 
 const std::string& item_name(const Item& item);

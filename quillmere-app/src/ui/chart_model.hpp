@@ -31,7 +31,7 @@ struct Bounds {
     void extend_x(double x);  // non-finite values are ignored
     void extend_y(double y);
     void extend(PlotPoint p) { extend_x(p.x); extend_y(p.y); }
-    void extend(const Bounds& b);
+    void merge(const Bounds& b);
     bool operator==(const Bounds&) const = default;
 };
 
@@ -44,7 +44,7 @@ Bounds equal_aspect(Bounds b, float width_px, float height_px);
 
 // Plot units ↔ screen pixels for one frame rectangle; y counts upwards.
 struct Transform {
-    Bounds bounds;
+    Bounds bounds{};
     ImVec2 min{0, 0}, max{1, 1};  // the frame on screen
 
     double px_per_unit_x() const;
@@ -62,7 +62,7 @@ Bounds zoomed(const Bounds& b, PlotPoint centre, double factor_x, double factor_
 // Tick positions: multiples of a 1-2-5 step inside [min, max] giving at most max_count marks.
 struct Ticks {
     double step = 0.0;
-    std::vector<double> values;
+    std::vector<double> values{};
 };
 Ticks nice_ticks(double min, double max, int max_count);
 // Default mark text: as many decimals as the step needs, no "-0".
@@ -73,7 +73,10 @@ using GridMarks = std::function<std::vector<double>(double min, double max)>;
 
 // Screen points of a polyline, reduced so that no more than a few points fall in one pixel
 // column: inside each run of points whose x moves one way, every column keeps its first,
-// lowest, highest and last point in their order. The shape drawn stays the same.
+// lowest, highest and last point in their order. The shape drawn stays the same. Columns
+// beyond the frame's sides collapse into one; non-finite points are skipped. At most
+// kMaxLinePoints come out.
+inline constexpr std::size_t kMaxLinePoints = 6000;
 std::vector<ImVec2> reduce_polyline(std::span<const PlotPoint> points, const Transform& t);
 // Screen centres of markers inside the frame (grown by margin_px), one per pixel cell.
 std::vector<ImVec2> visible_markers(std::span<const PlotPoint> points, const Transform& t,

@@ -276,7 +276,8 @@ FrameScope::~FrameScope() {
     splitter_.Merge(draw_list_);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(end.x - start_.x, end.y - start_.y));
-    if (style_.space_after > 0.0f) space(style_.space_after);
+    // Space without an item, so that the card stays the last item for IsItemHovered & co.
+    if (style_.space_after > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pt(style_.space_after));
 }
 
 void framed_box(std::string_view text) {

@@ -4,6 +4,7 @@
 // Texts may hold any UTF-8 (astral symbols included); they are never used as format strings.
 #include <imgui.h>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,7 +23,7 @@ namespace qm::ui {
 // The last outcome of an operation: a success text or an error text.
 struct TextOutcome {
     bool ok = true;
-    std::string text;
+    std::string text{};
 };
 using ResultText = std::optional<TextOutcome>;
 inline ResultText ok_text(std::string t) { return TextOutcome{true, std::move(t)}; }
@@ -33,8 +34,8 @@ struct RichText {
     RichText() = default;
     explicit RichText(std::string t) : text(std::move(t)) {}
 
-    std::string text;
-    std::optional<ImU32> colour;
+    std::string text{};
+    std::optional<ImU32> colour{};
     float size_pt = 0.0f;
     bool strong = false;
     bool mono = false;
@@ -57,7 +58,7 @@ WidgetText rich_text_widget(RichText text);
 struct Image {
     ImTextureID texture = nullptr;
     ImVec2 size{0, 0};  // points
-    std::string alt;
+    std::string alt{};
 };
 Image image_widget(Image image);
 void image(const Image& image);
@@ -140,22 +141,22 @@ private:
     FrameStyle style_;
     ImDrawListSplitter splitter_;
     ImDrawList* draw_list_;
-    ImVec2 start_;
+    ImVec2 start_{};
     float wrap_width_;
 };
 
-template <class F>
+template <std::invocable F>
 decltype(auto) with_frame(const FrameStyle& style, F&& body) {
     FrameScope scope(style);
     return std::forward<F>(body)();
 }
-template <class F>
+template <std::invocable F>
 decltype(auto) framed_box(F&& body) { return with_frame(framed_box_style(), std::forward<F>(body)); }
-template <class F>
+template <std::invocable F>
 decltype(auto) card_frame(F&& body) { return with_frame(card_frame_style(), std::forward<F>(body)); }
-template <class F>
+template <std::invocable F>
 decltype(auto) success_frame(F&& body) { return with_frame(success_frame_style(), std::forward<F>(body)); }
-template <class F>
+template <std::invocable F>
 decltype(auto) tinted_card(bool good, F&& body) { return with_frame(tinted_card_style(good), std::forward<F>(body)); }
 
 void framed_box(std::string_view text);     // the text, wrapped, in grey
