@@ -13,28 +13,61 @@ std::string budget_message(const mpz_class& x) {
     return "could not factor " + dec(x) + " within budget (too large — that's the point of RSA!)";
 }
 
-// Floyd's cycle walk on v -> v^2 + c mod x, a gcd at every step.
+// One step of Floyd's walk on v -> v^2 + c mod x: the tortoise moves once, the hare twice.
+struct RhoWalk {
+    const mpz_class& x;
+    const mpz_class& c;
+    mpz_class tortoise, hare;
+
+    void advance(mpz_class& v) const {
+        mpz_mul(v.get_mpz_t(), v.get_mpz_t(), v.get_mpz_t());
+        mpz_add(v.get_mpz_t(), v.get_mpz_t(), c.get_mpz_t());
+        mpz_tdiv_r(v.get_mpz_t(), v.get_mpz_t(), x.get_mpz_t());
+    }
+    void step(mpz_class& diff) {
+        advance(tortoise);
+        advance(hare);
+        advance(hare);
+        mpz_sub(diff.get_mpz_t(), tortoise.get_mpz_t(), hare.get_mpz_t());
+        mpz_abs(diff.get_mpz_t(), diff.get_mpz_t());
+    }
+};
+
+// Steps whose differences are multiplied together before one gcd decides the whole run.
+constexpr std::uint64_t RHO_BATCH = 64;
+
+// The walk stops at the first step whose gcd(|tortoise - hare|, x) is not 1. That gcd dominates
+// the cost, so runs of steps share one gcd of the product of their differences mod x (it is not
+// 1 exactly when one of theirs is not), and a run that hits is walked again step by step to
+// find that first step: the divisor is the one a gcd at every step gives.
 std::optional<mpz_class> rho_divisor(const mpz_class& x, ChaCha12& rng, const RhoBudget& budget) {
-    mpz_class tortoise, hare, diff, g;
-    mpz_srcptr mx = x.get_mpz_t();
+    mpz_class diff, product, g;
     for (std::uint32_t attempt = 0; attempt < budget.attempts; ++attempt) {
         const mpz_class c = random_below(rng, x);
         const mpz_class y0 = random_below(rng, x);
-        tortoise = y0;
-        hare = y0;
+        RhoWalk walk{x, c, y0, y0};
         g = 1;
-        for (std::uint64_t steps = 0; g == 1 && steps < budget.steps; ++steps) {
-            mpz_mul(tortoise.get_mpz_t(), tortoise.get_mpz_t(), tortoise.get_mpz_t());
-            mpz_add(tortoise.get_mpz_t(), tortoise.get_mpz_t(), c.get_mpz_t());
-            mpz_mod(tortoise.get_mpz_t(), tortoise.get_mpz_t(), mx);
-            for (int k = 0; k < 2; ++k) {
-                mpz_mul(hare.get_mpz_t(), hare.get_mpz_t(), hare.get_mpz_t());
-                mpz_add(hare.get_mpz_t(), hare.get_mpz_t(), c.get_mpz_t());
-                mpz_mod(hare.get_mpz_t(), hare.get_mpz_t(), mx);
+        for (std::uint64_t steps = 0; g == 1 && steps < budget.steps;) {
+            const std::uint64_t run = std::min(RHO_BATCH, budget.steps - steps);
+            const mpz_class tortoise0 = walk.tortoise, hare0 = walk.hare;
+            product = 1;
+            for (std::uint64_t i = 0; i < run; ++i) {
+                walk.step(diff);
+                product *= diff;
+                mpz_tdiv_r(product.get_mpz_t(), product.get_mpz_t(), x.get_mpz_t());
             }
-            mpz_sub(diff.get_mpz_t(), tortoise.get_mpz_t(), hare.get_mpz_t());
-            mpz_abs(diff.get_mpz_t(), diff.get_mpz_t());
-            mpz_gcd(g.get_mpz_t(), diff.get_mpz_t(), mx);
+            mpz_gcd(g.get_mpz_t(), product.get_mpz_t(), x.get_mpz_t());
+            if (g == 1) {
+                steps += run;
+                continue;
+            }
+            walk.tortoise = tortoise0;
+            walk.hare = hare0;
+            for (std::uint64_t i = 0; i < run; ++i) {
+                walk.step(diff);
+                mpz_gcd(g.get_mpz_t(), diff.get_mpz_t(), x.get_mpz_t());
+                if (g != 1) break;
+            }
         }
         if (g > 1 && g < x) return g;
     }

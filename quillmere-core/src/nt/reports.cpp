@@ -87,7 +87,7 @@ std::string factor_text(const FactorList& factors) {
     for (const auto& [p, e] : factors) {
         if (!out.empty()) out += " · ";
         out += dec(p);
-        if (e != 1) out += "^" + std::to_string(e);
+        if (e != 1) out.append("^").append(std::to_string(e));
     }
     return out;
 }
@@ -105,7 +105,7 @@ std::string factor_report_text(const FactorReport& report) {
     std::string primes = "[";
     for (const auto& pp : report.outcome.value()) {
         if (primes.size() > 1) primes += ", ";
-        primes += "\"" + dec(pp.prime) + "\"";
+        primes.append("\"").append(dec(pp.prime)).append("\"");
     }
     primes += "]";
     return "n = " + dec(report.n) + " factored in " + duration_text(report.elapsed) + " → " + primes +

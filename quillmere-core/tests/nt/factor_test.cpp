@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nt/bigint.hpp"
+
 namespace qm::nt {
 namespace {
 
@@ -58,6 +60,36 @@ TEST(Factorize, Errors) {
     r = factorize(mpz_class("1000000016000000063"), rng, RhoBudget{1, 5});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "could not factor 1000000016000000063 within budget (too large — that's the point of RSA!)");
+}
+
+// The walk as written out plainly: a gcd at every step. Returns the first step (1-based) whose
+// gcd is not 1, and that gcd.
+std::pair<std::uint64_t, mpz_class> first_rho_hit(const mpz_class& x, std::uint64_t seed) {
+    auto rng = ChaCha12::from_u64(seed);
+    const mpz_class c = random_below(rng, x);
+    mpz_class t = random_below(rng, x), h = t, g = 1;
+    auto f = [&](const mpz_class& v) { return mpz_class((v * v + c) % x); };
+    for (std::uint64_t step = 1;; ++step) {
+        t = f(t);
+        h = f(f(h));
+        mpz_class d = abs(t - h);
+        mpz_gcd(g.get_mpz_t(), d.get_mpz_t(), x.get_mpz_t());
+        if (g != 1) return {step, g};
+    }
+}
+
+TEST(Factorize, BudgetEndsExactlyWhereAStepByStepWalkWould) {
+    const mpz_class n("1000000016000000063");
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        auto [hit, g] = first_rho_hit(n, seed);
+        ASSERT_GT(hit, 1u) << seed;
+        auto rng = ChaCha12::from_u64(seed);
+        auto shy = factorize(n, rng, RhoBudget{1, hit - 1});
+        EXPECT_FALSE(shy.ok()) << "seed " << seed << " hit " << hit;
+        rng = ChaCha12::from_u64(seed);
+        auto exact = factorize(n, rng, RhoBudget{1, hit});
+        EXPECT_EQ(exact.ok(), g != n) << "seed " << seed << " hit " << hit;
+    }
 }
 
 TEST(Factorize, ProductsRebuildN) {
