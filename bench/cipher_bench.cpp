@@ -1,6 +1,7 @@
 // One cipher sandbox analysis, as `auto` reruns it on every change (target: the maximum
 // design, 16 rounds and 512 samples, under 150 ms on one core), its parts, and the
-// OpenSSL AES-256-GCM floor beside the toy keystream.
+// OpenSSL AES-256-GCM floor beside the toy keystream; with the window program's library, one
+// headless frame of the tab with a finished analysis (target: under 2 ms of CPU).
 // QM_BENCH_SHORT=1 keeps every case to a couple of iterations.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,14 @@
 
 #include "cipher/aes_compare.hpp"
 #include "cipher/analysis.hpp"
+
+#ifdef QM_BENCH_CIPHER_TAB
+#include <imgui.h>
+
+#include "tabs/cipher_sandbox.hpp"
+#include "theme.hpp"
+#include "ui/fonts.hpp"
+#endif
 
 namespace {
 
@@ -74,6 +83,42 @@ void BM_AesComparison(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(aes_comparison(pt, AES_COMPARISON_SAMPLES));
 }
 
+#ifdef QM_BENCH_CIPHER_TAB
+// The whole tab drawn from a finished default analysis, no renderer: ImGui's CPU side only.
+void BM_TabFrame(benchmark::State& state) {
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1400, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    qm::ui::load_fonts(1.0f);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    qm::app::apply_theme(ctx, state.range(0) != 0);
+
+    qm::tabs::CipherSandbox tab = qm::tabs::cipher_sandbox_initial_state();
+    tab.rerun = false;
+    tab.analysis = build_cipher(qm::tabs::parse_design_inputs(tab).value(), plaintext(), tab.samples).value();
+    tab.aes = aes_comparison(plaintext(), AES_COMPARISON_SAMPLES).value();
+
+    auto frame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::Begin("bench_frame", nullptr, ImGuiWindowFlags_NoDecoration);
+        qm::tabs::cipher_sandbox_tab_ui(tab);
+        ImGui::End();
+        ImGui::Render();
+        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    };
+    frame();  // the first frame lays out windows and tables
+    for (auto _ : state) frame();
+    state.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+    ImGui::DestroyContext(ctx);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +138,14 @@ int main(int argc, char** argv) {
     limit(benchmark::RegisterBenchmark("BM_AesGcmStream", BM_AesGcmStream));
     limit(benchmark::RegisterBenchmark("BM_RandomnessTests", BM_RandomnessTests));
     limit(benchmark::RegisterBenchmark("BM_AesComparison", BM_AesComparison));
+#ifdef QM_BENCH_CIPHER_TAB
+    auto micro = [quick](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond);
+        if (quick) b->Iterations(5);
+    };
+    micro(benchmark::RegisterBenchmark("BM_TabFrame/dark", BM_TabFrame)->Arg(1));
+    micro(benchmark::RegisterBenchmark("BM_TabFrame/light", BM_TabFrame)->Arg(0));
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

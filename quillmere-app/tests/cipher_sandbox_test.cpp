@@ -5,8 +5,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "tabs/avalanche_matrix.hpp"
+#include "theme.hpp"
 
 namespace qm::tabs {
 namespace {
@@ -372,6 +374,87 @@ TEST(AvalancheColour, EndsNeutralAndBlend) {
     };
     for (const Case& c : cases) EXPECT_EQ(avalanche_colour(c.p), c.colour) << "p = " << c.p;
     EXPECT_EQ(avalanche_cell_text(3, 17, 0.525), "in bit 3 → out bit 17: 0.53");
+}
+
+}  // namespace
+}  // namespace qm::tabs
+
+// [SECTION] Drawing, headless (no renderer)
+
+namespace qm::tabs {
+namespace {
+
+class CipherSandboxFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 820);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    void TearDown() override { ImGui::DestroyContext(ctx_); }
+
+    // One frame of the tab in a full-screen window; returns the vertices drawn.
+    int frame(CipherSandbox& t) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("cipher_frame", nullptr, ImGuiWindowFlags_NoDecoration);
+        cipher_sandbox_tab_ui(t);
+        ImGui::End();
+        ImGui::Render();
+        return ImGui::GetDrawData()->TotalVtxCount;
+    }
+
+    ImGuiContext* ctx_ = nullptr;
+};
+
+// A finished analysis without running a job.
+CipherSandbox finished(CipherSandbox t) {
+    t.rerun = false;
+    const auto s = parse_design_inputs(t).value();
+    const cipher::Bytes pt(t.plaintext.begin(), t.plaintext.end());
+    t.analysis = cipher::build_cipher(s, pt, 16).value();
+    t.aes = cipher::aes_comparison(pt, 4).value();
+    return t;
+}
+
+TEST_F(CipherSandboxFrame, FirstFrameStartsTheDemoAnalysis) {
+    CipherSandbox t = cipher_sandbox_initial_state();
+    EXPECT_GT(frame(t), 0);
+    EXPECT_TRUE(t.shown_once);
+    EXPECT_TRUE(t.job.busy());
+    EXPECT_FALSE(t.rerun);
+}
+
+TEST_F(CipherSandboxFrame, DrawsEveryDesignInBothThemes) {
+    CipherSandbox wide = finished(cipher_sandbox_initial_state());
+    CipherSandbox narrow = cipher_sandbox_initial_state();
+    narrow.wide = false;
+    narrow.sbox_preset = 3;
+    narrow.perm_preset = 2;
+    narrow.layers[4].enabled = true;  // shows the rotate slider
+    narrow = finished(std::move(narrow));
+    CipherSandbox failing = finished(cipher_sandbox_initial_state());
+    failing.error = "enable at least one layer";
+    failing.key_hex = "";  // the input error under the run button
+    CipherSandbox no_aes = finished(cipher_sandbox_initial_state());
+    no_aes.aes.reset();
+    CipherSandbox before_first = cipher_sandbox_initial_state();
+    before_first.rerun = false;
+    before_first.error = "key: key is empty";
+
+    for (bool dark : {true, false}) {
+        app::apply_theme(ctx_, dark);
+        for (CipherSandbox* t : {&wide, &narrow, &failing, &no_aes, &before_first}) {
+            for (int i = 0; i < 3; ++i) EXPECT_GT(frame(*t), 0) << "dark " << dark;
+            EXPECT_FALSE(t->job.busy()) << "drawing alone starts nothing";
+        }
+    }
 }
 
 }  // namespace

@@ -263,8 +263,12 @@ bool wrapping_button(const char* caption, bool first) {
     return ImGui::Button(caption);
 }
 
+// The slider leaves room for its label inside the narrow design panel.
 template <class T>
 bool slider(const char* label, T& value, T lo, T hi, ImGuiDataType type) {
+    const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(label).x -
+                       ImGui::GetStyle().ItemInnerSpacing.x;
+    ImGui::SetNextItemWidth(std::max(room, ui::pt(80)));
     return ImGui::SliderScalar(label, type, &value, &lo, &hi, nullptr, ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -399,7 +403,7 @@ void summary_card(const SummaryCard& c) {
     style.full_width = true;
     ui::with_frame(style, [&] {
         grey(c.title);
-        ui::label(ui::RichText{c.value}.bold().sized(18).coloured(c.good ? kGood : kBad));
+        ui::label(ui::RichText{c.value}.bold().sized(18).coloured(c.good ? ui::success_colour() : ui::failure_colour()));
         grey(c.subtitle);
     });
 }
@@ -594,7 +598,8 @@ void ddt_table(const cipher::SboxAnalysis& s) {
 
 void warning_box(std::string_view text) {
     ui::FrameStyle style;
-    style.fill = ImGui::GetColorU32(ImGuiCol_FrameBg);
+    // A faint tint of the text colour reads as a light box in either theme.
+    style.fill = ui::with_alpha(ImGui::GetColorU32(ImGuiCol_Text), 20);
     style.margin = 6;
     style.rounding = 8;
     style.full_width = true;

@@ -99,6 +99,26 @@ TEST(KeySchedule, MatchesTheReferenceModel) {
     EXPECT_EQ(key_schedule(0, 0, 3, false), (std::vector<std::uint64_t>{0x5cc1, 0x56ce, 0x8fed, 0x8aca}));
 }
 
+TEST(Spn, KnownAnswersOfAnIndependentModel) {
+    // XOR, S-box, permutation rounds under the default key, from a separate Python model.
+    struct Case {
+        bool wide;
+        unsigned rounds;
+        std::uint64_t plain, cipher;
+    };
+    const Case cases[] = {
+        {true, 8, 0, 0xafe9f3ef2c0462a6},
+        {true, 8, 0x0123456789abcdef, 0xf7561db608d0fb55},
+        {false, 4, 0, 0x9c20},
+        {false, 4, 0x1234, 0xc011},
+    };
+    for (const Case& c : cases) {
+        const ToySpn spn = build(design({L::XorKey, L::Sbox, L::Permute}, c.wide, c.rounds));
+        EXPECT_EQ(spn_encrypt_block(spn, c.plain), c.cipher) << "wide " << c.wide << " plain " << c.plain;
+        EXPECT_EQ(spn_decrypt(spn, c.cipher), c.plain);
+    }
+}
+
 TEST(Spn, XorOnlyDesignIsTheXorOfAllRoundKeys) {
     for (bool wide : {false, true}) {
         const ToySpn c = build(design({L::XorKey}, wide, 5));
