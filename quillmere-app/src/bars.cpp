@@ -67,8 +67,6 @@ void footer_bar_ui(bool& dark, bool& about_open) {
     const float top = ImGui::GetCursorPosY();
     const float row = ImGui::GetFrameHeight();
     const float small_h = shell_font_height(ShellFont::Small);
-    ImGui::SetCursorPosY(top + (row - small_h) * 0.5f);
-    shell_text(FOOTER_NOTE, ShellFont::Small, SECONDARY_GREY);
 
     // Right to left: the first item stands at the right edge.
     const float right = ImGui::GetWindowContentRegionMax().x;
@@ -76,6 +74,15 @@ void footer_bar_ui(bool& dark, bool& about_open) {
     const float help_w = shell_text_width(HELP_ABOUT_LABEL, ShellFont::Body) + s.FramePadding.x * 2.0f;
     const float theme_w = shell_text_width(theme_label, ShellFont::Body) + s.FramePadding.x * 2.0f;
     const float version_w = shell_text_width(VERSION_LABEL, ShellFont::Small);
+    const float right_items = help_w + theme_w + version_w + s.ItemSpacing.x * 3.0f;
+
+    // The note gives way to the right-hand items in a narrow window.
+    const ImVec2 win = ImGui::GetWindowPos();
+    const float note_end = win.x + right - right_items;
+    ImGui::SetCursorPosY(top + (row - small_h) * 0.5f);
+    ImGui::PushClipRect(ImVec2(win.x, win.y), ImVec2(note_end, win.y + ImGui::GetWindowHeight()), true);
+    shell_text(FOOTER_NOTE, ShellFont::Small, SECONDARY_GREY);
+    ImGui::PopClipRect();
 
     float x = right - help_w;
     ImGui::SameLine(x);

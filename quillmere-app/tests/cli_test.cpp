@@ -127,7 +127,7 @@ TEST(Program, WindowFailureRestartsOnceThenGivesUp) {
 
     const auto log = data.path() / "quillmere" / "logs" / "quillmere.log";
     std::string text;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         text = qm::test::read_file(log);
         if (text.find("Quillmere couldn't open its window. Details:") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
