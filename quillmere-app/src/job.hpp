@@ -7,6 +7,7 @@
 //   replace: start() drops the old receiving end (its result is lost);
 //   refuse:  try_start() does nothing while busy() (the control is drawn disabled);
 //   defer:   DeferredRun keeps one request and hands it out once the slot is empty.
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -133,6 +134,73 @@ private:
     }
 
     std::shared_ptr<detail::Channel<T>> rx_;
+};
+
+// A job that sends several messages on one channel (the tab drains them each frame).
+// poll() gives Done with one message at a time, Pending while the sender lives and nothing
+// waits, and Failed once the channel is closed and drained; the slot then empties.
+template <class T>
+class JobSender {
+public:
+    explicit JobSender(std::shared_ptr<detail::Channel<std::deque<T>>> ch) : ch_(std::move(ch)) {}
+    void send(T value) {
+        std::lock_guard lock(ch_->mutex);
+        if (!ch_->message) ch_->message.emplace();
+        ch_->message->push_back(std::move(value));
+    }
+
+private:
+    std::shared_ptr<detail::Channel<std::deque<T>>> ch_;
+};
+
+template <class T>
+class JobStream {
+public:
+    bool busy() const { return rx_ != nullptr; }
+
+    // work(JobSender<T>&) runs on its own thread; the channel closes when it returns or throws.
+    template <class F>
+    void start(F&& work) {
+        auto ch = std::make_shared<detail::Channel<std::deque<T>>>();
+        try {
+            std::thread([guard = detail::Sender<std::deque<T>>(ch), tx = JobSender<T>(ch),
+                         work = std::forward<F>(work)]() mutable {
+                try {
+                    work(tx);
+                } catch (...) {
+                    log_panic(std::current_exception());
+                }
+            }).detach();
+        } catch (const std::system_error& e) {
+            qm::panic(std::string("failed to spawn thread: ") + e.what());
+        }
+        rx_ = std::move(ch);
+    }
+
+    JobPoll<T> poll() {
+        JobPoll<T> out;
+        if (!rx_) return out;
+        std::unique_lock lock(rx_->mutex);
+        if (rx_->message && !rx_->message->empty()) {
+            out.state = JobState::Done;
+            out.message = std::move(rx_->message->front());
+            rx_->message->pop_front();
+        } else if (rx_->sender_alive) {
+            out.state = JobState::Pending;
+            lock.unlock();
+            request_repaint();
+        } else {
+            out.state = JobState::Failed;
+            lock.unlock();
+            rx_.reset();
+        }
+        return out;
+    }
+
+    void abandon() { rx_.reset(); }
+
+private:
+    std::shared_ptr<detail::Channel<std::deque<T>>> rx_;
 };
 
 // Defer policy: one pending request, started in the first frame the slot is empty.

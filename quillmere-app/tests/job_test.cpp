@@ -154,3 +154,36 @@ TEST(Job, DeferStartsOneFreshRunWithTheLatestInputs) {
     EXPECT_EQ(started, 2);
     EXPECT_FALSE(rerun.requested);
 }
+
+TEST(JobStream, DrainsSeveralMessagesThenCloses) {
+    JobStream<std::string> job;
+    job.start([](JobSender<std::string>& tx) {
+        for (const char* m : {"SHA-256", "SHA3-256", "BLAKE2b", "MD5"}) tx.send(m);
+    });
+    std::vector<std::string> got;
+    JobState last = JobState::Pending;
+    for (int i = 0; i < 1000 && last != JobState::Failed; ++i) {
+        const auto p = job.poll();
+        last = p.state;
+        if (p.state == JobState::Done) got.push_back(*p.message);
+        if (p.state == JobState::Pending) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"SHA-256", "SHA3-256", "BLAKE2b", "MD5"}));
+    EXPECT_EQ(last, JobState::Failed) << "closed after the last message";
+    EXPECT_EQ(job.poll().state, JobState::Idle);
+
+    JobStream<int> crashing;
+    crashing.start([](JobSender<int>& tx) {
+        tx.send(1);
+        throw std::runtime_error("stream broke");
+    });
+    std::vector<int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const auto p = crashing.poll();
+        if (p.state == JobState::Done) seen.push_back(*p.message);
+        if (p.state == JobState::Failed) break;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_FALSE(crashing.busy());
+}
