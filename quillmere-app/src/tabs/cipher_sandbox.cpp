@@ -67,8 +67,7 @@ cipher::Result<cipher::CipherSettings> parse_design_inputs(const CipherSandbox& 
     for (const CipherLayer& l : tab.layers) {
         if (l.enabled) s.layers.push_back(l.kind);
     }
-    // The core checks the range and reports it; a count beyond 32 bits must not wrap into range.
-    s.rounds = static_cast<unsigned>(std::min<std::uint64_t>(tab.rounds, 0xFFFFFFFFu));
+    s.rounds = tab.rounds;  // the core checks the range
     s.rotation = tab.rotate_bits;
     s.wide = tab.wide;
     auto key = cipher::parse_key_hex(tab.key_hex);

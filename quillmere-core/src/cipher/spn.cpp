@@ -143,7 +143,7 @@ Result<ToySpn> build_spn(CipherSettings settings) {
     c.perm = build_permutation(settings.permutation, settings.permutation_seed, n);
     c.inv_perm.assign(n, 0);
     for (unsigned i = 0; i < n; ++i) c.inv_perm[c.perm[i]] = static_cast<std::uint8_t>(i);
-    c.round_keys = key_schedule(settings.key_lo, settings.key_hi, settings.rounds, settings.wide);
+    c.round_keys = key_schedule(settings.key_lo, settings.key_hi, static_cast<unsigned>(settings.rounds), settings.wide);
     c.sbox8 = byte_sbox_table(c.sbox);
     c.inv_sbox8 = byte_sbox_table(c.inv_sbox);
     c.perm8 = byte_permutation_table(c.perm);

@@ -43,7 +43,7 @@ struct CipherSettings {
     std::uint64_t key_lo = 0;  // low 64 bits of the 128-bit key
     std::uint64_t key_hi = 0;
     std::vector<LayerKind> layers;  // applied first to last in every round
-    unsigned rounds = 8;
+    std::uint64_t rounds = 8;  // valid 1..16
     std::uint32_t rotation = 0;
     bool wide = true;  // 64-bit block; false: 16-bit
     SboxPreset sbox_preset = SboxPreset::Present;
@@ -69,7 +69,7 @@ struct ToySpn {
 
     unsigned bits() const { return settings.wide ? 64u : 16u; }
     std::uint64_t mask() const { return settings.wide ? ~std::uint64_t{0} : 0xFFFFu; }
-    unsigned rounds() const { return settings.rounds; }
+    unsigned rounds() const { return static_cast<unsigned>(settings.rounds); }  // checked by build_spn
     std::size_t block_bytes() const { return settings.wide ? 8 : 2; }
 };
 

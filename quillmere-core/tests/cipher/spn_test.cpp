@@ -12,7 +12,7 @@ namespace {
 
 using L = LayerKind;
 
-CipherSettings design(std::vector<LayerKind> layers, bool wide, unsigned rounds = 8) {
+CipherSettings design(std::vector<LayerKind> layers, bool wide, std::uint64_t rounds = 8) {
     CipherSettings s;
     s.layers = std::move(layers);
     s.wide = wide;
@@ -35,7 +35,7 @@ const std::string kSboxError =
 TEST(BuildSpn, ReportsTheFirstFailingCheck) {
     struct Case {
         const char* name;
-        unsigned rounds;
+        std::uint64_t rounds;
         std::vector<LayerKind> layers;
         Sbox custom;
         std::string error;  // empty: builds
@@ -45,6 +45,7 @@ TEST(BuildSpn, ReportsTheFirstFailingCheck) {
     const Case cases[] = {
         {"0 rounds", 0, {L::XorKey}, PRESENT_SBOX, "rounds must be 1..=16 (got 0)"},
         {"17 rounds", 17, {L::XorKey}, PRESENT_SBOX, "rounds must be 1..=16 (got 17)"},
+        {"beyond 32 bits", 1ull << 32, {L::XorKey}, PRESENT_SBOX, "rounds must be 1..=16 (got 4294967296)"},
         {"rounds beat layers", 0, {}, repeated, "rounds must be 1..=16 (got 0)"},
         {"no layers", 8, {}, PRESENT_SBOX, "enable at least one layer"},
         {"layers beat S-box", 8, {}, repeated, "enable at least one layer"},
