@@ -51,6 +51,8 @@ TEST_F(Draw, LongWrappedTextAndLongLineFitOneDrawList) {
             label(RichText(text), true);
             framed_box(text);
             label(text);  // unwrapped: one very long row per line break
+            label(std::string(100000, 'x'));  // one row far wider than the window
+            clipped_rows(100000, ImGui::GetTextLineHeightWithSpacing(), [](int i) { label(std::to_string(i)); });
         });
         EXPECT_LT(max_vertices_per_list(d), 65535) << "scroll " << scroll;
         EXPECT_GT(d->TotalVtxCount, 1000) << "scroll " << scroll;
