@@ -50,7 +50,7 @@ TEST(BuildApp, AppliesTheSavedRecord) {
     s.tab = "lattice";
     s.dark = false;
     s.welcomed = true;
-    s.notebook_inputs = {"x = 5", "x^2 \"quoted\"\nnext"};
+    s.notebook_inputs = {"x = 5", "x * 2", "p", "x^2 \"quoted\"\nnext"};
     s.emulator = qm::app::EmulatorSnapshot{"  mov r0, r1\n  halt", "00112233", "deadbeef"};
 
     const App app = build_app(NO_TAB, s, true);
@@ -59,6 +59,12 @@ TEST(BuildApp, AppliesTheSavedRecord) {
     EXPECT_TRUE(app.welcomed);
     EXPECT_FALSE(app.show_welcome);
     EXPECT_EQ(qm::tabs::collect_notebook_inputs(app.notebook), s.notebook_inputs);
+    // Replayed through the notebook itself: variables are rebuilt, the demonstration's are gone.
+    const auto& cells = app.notebook.notebook.cells;
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_FALSE(cells[1].output.is_error());
+    EXPECT_NE(cells[1].output.text.find("10"), std::string::npos) << cells[1].output.text;
+    EXPECT_TRUE(cells[2].output.is_error()) << "p of the demonstration was cleared: " << cells[2].output.text;
     EXPECT_EQ(app.emulator.source, s.emulator->source);
     EXPECT_EQ(app.emulator.key_hex, "00112233");
     EXPECT_EQ(app.emulator.plaintext_hex, "deadbeef");

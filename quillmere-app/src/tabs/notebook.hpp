@@ -1,25 +1,16 @@
 #pragma once
-// Notebook tab. The session keeps every input that was run, in order; the shell saves the
-// inputs and replays them at start.
+// Notebook tab: the session of the notebook language. The shell saves the cells' inputs and
+// replays them at start.
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "notebook/session.hpp"
 
 namespace qm::tabs {
 
-struct NotebookCell {
-    std::string input;
-};
-
-struct Notebook {
-    std::vector<NotebookCell> cells;
-    // Runs one input exactly as if typed into the console; the input becomes a cell.
-    void run(std::string_view input);
-};
-
 struct NotebookTab {
-    Notebook notebook;
+    qm::notebook::Notebook notebook;
     std::string input;
 };
 
@@ -28,7 +19,7 @@ void notebook_tab_ui(NotebookTab& tab);
 
 // The input of every cell, in cell order (the saved-work list).
 std::vector<std::string> collect_notebook_inputs(const NotebookTab& tab);
-// Empties the session (cells and variables), then runs the inputs in order.
+// Replaces the session by an empty one (no cells, no variables), then runs the inputs in order.
 void replay_notebook_inputs(NotebookTab& tab, std::span<const std::string> inputs);
 
 }  // namespace qm::tabs
