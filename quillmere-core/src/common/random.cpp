@@ -1,5 +1,8 @@
 #include "common/random.hpp"
 
+// The 256-bit vector helpers are inlined into the block function, never passed across objects.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -80,34 +83,67 @@ ChaCha12 ChaCha12::from_os() {
     return rng;
 }
 
+namespace {
+
+using Lanes = std::uint32_t __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline Lanes rotl_lanes(Lanes v, int n) { return (v << n) | (v >> (32 - n)); }
+
+__attribute__((always_inline)) inline void quarter_lanes(Lanes* x, int a, int b, int c, int d) {
+    x[a] += x[b]; x[d] = rotl_lanes(x[d] ^ x[a], 16);
+    x[c] += x[d]; x[b] = rotl_lanes(x[b] ^ x[c], 12);
+    x[a] += x[b]; x[d] = rotl_lanes(x[d] ^ x[a], 8);
+    x[c] += x[d]; x[b] = rotl_lanes(x[b] ^ x[c], 7);
+}
+
+// Eight consecutive ChaCha12 blocks, one per vector lane, block after block in out.
+// Built for AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void chacha12_eight_blocks(const std::uint32_t* input, std::uint32_t* out) {
+    Lanes x[16], start[16];
+    for (int j = 0; j < 16; ++j) {
+        const std::uint32_t w = input[j];
+        start[j] = Lanes{w, w, w, w, w, w, w, w};
+    }
+    const std::uint64_t counter = std::uint64_t{input[12]} | (std::uint64_t{input[13]} << 32);
+    for (int lane = 0; lane < 8; ++lane) {
+        const std::uint64_t c = counter + static_cast<std::uint64_t>(lane);
+        start[12][lane] = static_cast<std::uint32_t>(c);
+        start[13][lane] = static_cast<std::uint32_t>(c >> 32);
+    }
+    for (int j = 0; j < 16; ++j) x[j] = start[j];
+    for (int i = 0; i < 12; i += 2) {
+        quarter_lanes(x, 0, 4, 8, 12);
+        quarter_lanes(x, 1, 5, 9, 13);
+        quarter_lanes(x, 2, 6, 10, 14);
+        quarter_lanes(x, 3, 7, 11, 15);
+        quarter_lanes(x, 0, 5, 10, 15);
+        quarter_lanes(x, 1, 6, 11, 12);
+        quarter_lanes(x, 2, 7, 8, 13);
+        quarter_lanes(x, 3, 4, 9, 14);
+    }
+    std::uint32_t word_major[16 * 8];
+    for (int j = 0; j < 16; ++j) {
+        const Lanes sum = x[j] + start[j];
+        std::memcpy(word_major + j * 8, &sum, sizeof sum);
+    }
+    for (int b = 0; b < 8; ++b)
+        for (int j = 0; j < 16; ++j) out[b * 16 + j] = word_major[j * 8 + b];
+}
+
+}  // namespace
+
 void ChaCha12::refill() {
-    chacha_block(input_.data(), block_.data(), 12);
-    if (++input_[12] == 0) ++input_[13];
+    chacha12_eight_blocks(input_.data(), blocks_.data());
+    std::uint64_t counter = std::uint64_t{input_[12]} | (std::uint64_t{input_[13]} << 32);
+    counter += LANES;
+    input_[12] = static_cast<std::uint32_t>(counter);
+    input_[13] = static_cast<std::uint32_t>(counter >> 32);
     index_ = 0;
-}
-
-std::uint32_t ChaCha12::next_u32() {
-    if (index_ >= 16) refill();
-    return block_[index_++];
-}
-
-std::uint64_t ChaCha12::next_u64() {
-    const std::uint64_t low = next_u32();
-    const std::uint64_t high = next_u32();
-    return low | (high << 32);
 }
 
 std::uint64_t ChaCha12::below(std::uint64_t bound) {
     if (bound == 0) panic("ChaCha12::below: empty range");
-    const unsigned __int128 m = static_cast<unsigned __int128>(next_u64()) * bound;
-    std::uint64_t result = static_cast<std::uint64_t>(m >> 64);
-    const auto low = static_cast<std::uint64_t>(m);
-    if (low > 0 - bound) {
-        const unsigned __int128 m2 = static_cast<unsigned __int128>(next_u64()) * bound;
-        const auto high2 = static_cast<std::uint64_t>(m2 >> 64);
-        if (low + high2 < low) ++result;
-    }
-    return result;
+    return widening_below(bound, [this] { return next_u64(); });
 }
 
 double ChaCha12::unit_f64() {

@@ -26,6 +26,22 @@ private:
     std::uint64_t state_;
 };
 
+// Uniform in [0, bound) from 64-bit draws by widening multiply: the high half of x·bound,
+// plus one when the low half is within bound of overflowing and a second draw carries into it.
+// No rejection loop: one or two draws. bound > 0.
+template <class Draw64>
+std::uint64_t widening_below(std::uint64_t bound, Draw64&& draw) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(draw()) * bound;
+    std::uint64_t result = static_cast<std::uint64_t>(m >> 64);
+    const auto low = static_cast<std::uint64_t>(m);
+    if (low > 0 - bound) {
+        const unsigned __int128 m2 = static_cast<unsigned __int128>(draw()) * bound;
+        const auto high2 = static_cast<std::uint64_t>(m2 >> 64);
+        if (low + high2 < low) ++result;
+    }
+    return result;
+}
+
 // The ChaCha block function: out = rounds of ChaCha over in, plus in.
 void chacha_block(const std::uint32_t in[16], std::uint32_t out[16], int rounds);
 
@@ -40,17 +56,29 @@ public:
     // Key from the operating system's random source.
     static ChaCha12 from_os();
 
-    std::uint32_t next_u32();
-    std::uint64_t next_u64();                  // two words, the first as the low half
+    std::uint32_t next_u32() {
+        if (index_ >= blocks_.size()) refill();
+        return blocks_[index_++];
+    }
+    std::uint64_t next_u64() {  // two words, the first as the low half
+        if (index_ + 2 <= blocks_.size()) {
+            const std::uint64_t v = std::uint64_t{blocks_[index_]} | (std::uint64_t{blocks_[index_ + 1]} << 32);
+            index_ += 2;
+            return v;
+        }
+        const std::uint64_t low = next_u32();
+        return low | (std::uint64_t{next_u32()} << 32);
+    }
     std::uint64_t below(std::uint64_t bound);  // uniform in [0, bound) by widening multiply; bound > 0
     double unit_f64();                         // top 52 bits of next_u64 as mantissa in [1, 2), minus 1
     void fill_bytes(std::span<std::uint8_t> out);  // little-endian bytes of successive words
 
 private:
+    static constexpr std::size_t LANES = 8;  // blocks made at once; the word order is unchanged
     void refill();
     std::array<std::uint32_t, 16> input_{};
-    std::array<std::uint32_t, 16> block_{};
-    std::size_t index_ = 16;
+    std::array<std::uint32_t, 16 * LANES> blocks_{};
+    std::size_t index_ = 16 * LANES;
 };
 
 // The calling thread's own ChaCha12, seeded from the operating system on first use.
