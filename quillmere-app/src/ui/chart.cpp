@@ -211,8 +211,9 @@ void draw_item(ImDrawList* dl, const Item& item, const Transform& t, std::option
                 }
             } else if constexpr (std::is_same_v<T, BarChart>) {
                 const ImU32 default_fill = faded(it.colour, it.fill_strength);
-                for (const Bar& bar : it.bars) {
-                    if (over_budget(dl)) break;
+                std::vector<ScreenRect> rects;
+                for (std::size_t i = 0; i < it.bars.size(); ++i) {
+                    const Bar& bar = it.bars[i];
                     PlotPoint a, b;
                     if (it.horizontal) {
                         a = {bar.base, bar.position - bar.width / 2};
@@ -224,10 +225,23 @@ void draw_item(ImDrawList* dl, const Item& item, const Transform& t, std::option
                     const ImVec2 sa = t.to_screen(a), sb = t.to_screen(b);
                     const ImVec2 lo(std::min(sa.x, sb.x), std::min(sa.y, sb.y)), hi(std::max(sa.x, sb.x), std::max(sa.y, sb.y));
                     if (hi.x < t.min.x || lo.x > t.max.x || hi.y < t.min.y || lo.y > t.max.y) continue;
-                    dl->AddRectFilled(lo, hi, bar.fill.value_or(default_fill));
-                    dl->AddRect(lo, hi, bar.outline.value_or(it.colour), 0, 0, pt(1));
-                    if (pointer && !bar.name.empty() && pointer->x >= lo.x && pointer->x <= hi.x && pointer->y >= lo.y &&
-                        pointer->y <= hi.y)
+                    rects.push_back({lo, hi, i});
+                }
+                // Bars thinner than a pixel (thousands of them) become one box per pixel column.
+                const bool merged = rects.size() > 64;
+                if (merged) rects = merge_thin_rects(rects, it.horizontal);
+                for (const ScreenRect& r : rects) {
+                    if (over_budget(dl)) break;
+                    const Bar& bar = it.bars[r.source];
+                    const bool thin = (it.horizontal ? r.max.y - r.min.y : r.max.x - r.min.x) <= 1.0f;
+                    if (thin) {
+                        dl->AddRectFilled(r.min, r.max, bar.outline.value_or(it.colour));
+                        continue;
+                    }
+                    dl->AddRectFilled(r.min, r.max, bar.fill.value_or(default_fill));
+                    dl->AddRect(r.min, r.max, bar.outline.value_or(it.colour), 0, 0, pt(1));
+                    if (pointer && !bar.name.empty() && pointer->x >= r.min.x && pointer->x <= r.max.x && pointer->y >= r.min.y &&
+                        pointer->y <= r.max.y)
                         bar_tip = bar.name;
                 }
             } else if constexpr (std::is_same_v<T, Polygon>) {

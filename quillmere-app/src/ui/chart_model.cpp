@@ -330,6 +330,42 @@ std::vector<ImVec2> dot_positions(std::span<const ImVec2> line, float spacing, s
     return out;
 }
 
+std::vector<ScreenRect> merge_thin_rects(std::span<const ScreenRect> rects, bool horizontal) {
+    std::vector<ScreenRect> out;
+    // Per column: the merged box, by column number, in order of first appearance.
+    std::vector<std::pair<long, std::size_t>> columns;
+    auto across = [&](const ScreenRect& r) { return horizontal ? r.max.y - r.min.y : r.max.x - r.min.x; };
+    for (const ScreenRect& r : rects) {
+        if (across(r) >= 1.0f) {
+            out.push_back(r);
+            continue;
+        }
+        const float centre = horizontal ? (r.min.y + r.max.y) / 2 : (r.min.x + r.max.x) / 2;
+        const long col = std::lround(std::floor(centre));
+        auto it = std::lower_bound(columns.begin(), columns.end(), std::pair<long, std::size_t>{col, 0},
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (it != columns.end() && it->first == col) {
+            ScreenRect& m = out[it->second];
+            m.min.x = std::min(m.min.x, r.min.x);
+            m.min.y = std::min(m.min.y, r.min.y);
+            m.max.x = std::max(m.max.x, r.max.x);
+            m.max.y = std::max(m.max.y, r.max.y);
+            continue;
+        }
+        ScreenRect m = r;
+        if (horizontal) {
+            m.min.y = static_cast<float>(col);
+            m.max.y = static_cast<float>(col + 1);
+        } else {
+            m.min.x = static_cast<float>(col);
+            m.max.x = static_cast<float>(col + 1);
+        }
+        columns.insert(it, {col, out.size()});
+        out.push_back(m);
+    }
+    return out;
+}
+
 std::vector<std::string> legend_names(std::span<const std::string> item_names) {
     std::vector<std::string> out;
     for (const std::string& n : item_names)

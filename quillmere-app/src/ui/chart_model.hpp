@@ -88,6 +88,16 @@ std::vector<std::pair<ImVec2, ImVec2>> dash_segments(std::span<const ImVec2> lin
                                                      std::size_t max_pieces);
 std::vector<ImVec2> dot_positions(std::span<const ImVec2> line, float spacing, std::size_t max_pieces);
 
+// A bar or any filled box on screen; min is the top-left corner.
+struct ScreenRect {
+    ImVec2 min{}, max{};
+    std::size_t source = 0;  // index of the bar it came from (the first, when merged)
+};
+// Rectangles narrower than a pixel merged per pixel column (per row when horizontal): one
+// box from the lowest to the highest edge of the rectangles centred in it. Rectangles at
+// least a pixel wide come back unchanged.
+std::vector<ScreenRect> merge_thin_rects(std::span<const ScreenRect> rects, bool horizontal);
+
 // Legend names in order of first appearance, empty names left out.
 std::vector<std::string> legend_names(std::span<const std::string> item_names);
 

@@ -188,6 +188,31 @@ TEST(ChartReduction, MarkersOnePerPixelInsideTheFrame) {
     EXPECT_EQ(visible_markers(std::vector<PlotPoint>{{1, 1}, {1, 1}}, t, 4).size(), 2u);  // few: drawn as given
 }
 
+TEST(ChartReduction, ThinBarsMergePerPixelColumn) {
+    std::vector<ScreenRect> rects;
+    rects.push_back({ImVec2(0, 10), ImVec2(5, 50), 0});  // wide: kept as it is
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const float x = 100.0f + static_cast<float>(i) * 0.01f;  // 10 columns, 100 bars each
+        rects.push_back({ImVec2(x, 50.0f - static_cast<float>(i % 37)), ImVec2(x + 0.005f, 50), i + 1});
+    }
+    const std::vector<ScreenRect> out = merge_thin_rects(rects, false);
+    ASSERT_EQ(out.size(), 11u);
+    EXPECT_EQ(out[0].max.x, 5);
+    for (std::size_t c = 0; c < 10; ++c) {
+        const ScreenRect& m = out[c + 1];
+        EXPECT_EQ(m.min.x, 100.0f + c) << c;
+        EXPECT_EQ(m.max.x, 101.0f + c) << c;
+        EXPECT_EQ(m.min.y, 14.0f) << c;  // the tallest bar of the column (36 high)
+        EXPECT_EQ(m.max.y, 50.0f) << c;
+        EXPECT_EQ(m.source, c * 100 + 1) << c;
+    }
+    // Horizontal bars merge per row.
+    const std::vector<ScreenRect> rows{{ImVec2(0, 3.1f), ImVec2(10, 3.2f), 0}, {ImVec2(0, 3.5f), ImVec2(20, 3.6f), 1}};
+    const auto merged = merge_thin_rects(rows, true);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0].max.x, 20);
+}
+
 TEST(ChartStrokes, DashesAndDots) {
     const std::vector<ImVec2> line{ImVec2(0, 0), ImVec2(100, 0)};
     const auto dashes = dash_segments(line, 10, 1000);

@@ -47,6 +47,13 @@ TEST_F(Draw, LongWrappedTextAndLongLineFitOneDrawList) {
             plot.line({.name = "dashed", .points = pts, .stroke = {IM_COL32(217, 119, 6, 255), 1.5f, chart::LineStyle::dashed, 5}});
             plot.points({.name = "dots", .points = pts, .radius = 3});
             plot.show();
+            chart::PlotConfig bar_cfg;
+            bar_cfg.id = "many_bars";
+            chart::Plot bars(bar_cfg);
+            chart::BarChart bc{.name = "100k bars"};
+            for (int i = 0; i < 100000; ++i) bc.bars.push_back({.position = i * 1.0, .value = (i * 7919) % 1000 * 1.0, .width = 0.8});
+            bars.bars(std::move(bc));
+            bars.show();
             weak_label(text);
             label(RichText(text), true);
             framed_box(text);
@@ -57,6 +64,21 @@ TEST_F(Draw, LongWrappedTextAndLongLineFitOneDrawList) {
         EXPECT_LT(max_vertices_per_list(d), 65535) << "scroll " << scroll;
         EXPECT_GT(d->TotalVtxCount, 1000) << "scroll " << scroll;
     }
+}
+
+TEST_F(Draw, HundredThousandBarsDrawAsPixelColumns) {
+    ImDrawData* d = frame([] {
+        chart::PlotConfig cfg;
+        cfg.id = "nb_plot";
+        chart::Plot plot(cfg);
+        chart::BarChart bc{.name = "bar"};
+        for (int i = 0; i < 100000; ++i) bc.bars.push_back({.position = i * 1.0, .value = (i * 7919) % 1000 * 1.0, .width = 0.8});
+        plot.bars(std::move(bc));
+        plot.show();
+    });
+    // Well under the budget at which a chart stops drawing: every column is there.
+    EXPECT_LT(d->TotalVtxCount, 16000);
+    EXPECT_GT(d->TotalVtxCount, 4000);
 }
 
 TEST_F(Draw, LayoutLinesWrapWithinTheWidth) {
