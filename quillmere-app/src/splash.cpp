@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "repaint.hpp"
+#include "ui/colours.hpp"
 #include "ui/fonts.hpp"
 
 namespace qm::app {
@@ -15,10 +16,8 @@ float splash_opacity(double elapsed) {
 
 namespace {
 
-ImU32 times(ImVec4 c, float a) {
-    // Premultiplied fade: every channel, alpha included, scaled by a.
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x * a, c.y * a, c.z * a, c.w * a));
-}
+// The colour times a, as a premultiplied fade, handed to ImGui in straight alpha.
+ImU32 times(ImVec4 c, float a) { return qm::ui::faded(ImGui::ColorConvertFloat4ToU32(c), a); }
 
 void centred_text(ImDrawList* dl, ImFont* font, std::string_view text, ImVec2 centre, ImU32 colour) {
     const float size = font->FontSize;

@@ -181,3 +181,22 @@ TEST(Splash, OpacityAndEnd) {
     EXPECT_FLOAT_EQ(splash_opacity(0.8), 0.0f);
     EXPECT_FLOAT_EQ(splash_opacity(5.0), 0.0f);
 }
+
+TEST_F(HeadlessFrame, SplashFadesFromItsFirstFrame) {
+    App app = build_app(NO_TAB, std::nullopt, true);
+    app.splash = Splash{};
+    auto cover_alpha = [] {
+        const ImDrawList* dl = ImGui::GetForegroundDrawList();
+        return dl->VtxBuffer.Size > 0 ? static_cast<int>((dl->VtxBuffer[0].col >> IM_COL32_A_SHIFT) & 0xFF) : -1;
+    };
+    int alpha = -1;
+    now_ = 50.0;
+    frame(app, {}, [&] { alpha = cover_alpha(); });
+    EXPECT_EQ(alpha, 255) << "opaque at first";
+    now_ = 50.6;
+    frame(app, {}, [&] { alpha = cover_alpha(); });
+    EXPECT_EQ(alpha, 146) << "4/7 of full opacity at 0.6 s";
+    now_ = 50.81;
+    frame(app);
+    EXPECT_FALSE(app.splash);
+}
