@@ -549,17 +549,27 @@ PlotResponse Plot::show() {
         dl->AddRectFilled(legend_min, legend_max, with_alpha(window_fill(), 220), pt(3));
         dl->AddRect(legend_min, legend_max, ImGui::GetColorU32(ImGuiCol_Border), pt(3));
         for (std::size_t i = 0; i < legend.size(); ++i) {
-            ImU32 col = 0;
+            const Item* first = nullptr;
             for (const Item& item : items_)
                 if (item_name(item) == legend[i]) {
-                    col = item_colour(item);
+                    first = &item;
                     break;
                 }
+            const ImU32 col = first ? with_alpha(item_colour(*first), 255) : 0;
             const bool off = is_hidden(legend[i]);
             const ImVec2 a = rows[i].first;
             const ImVec2 c(a.x + swatch / 2, a.y + row_h / 2);
-            if (off) dl->AddCircle(c, pt(4), with_alpha(col, 120), 12, pt(1));
-            else dl->AddCircleFilled(c, pt(4), with_alpha(col, 255), 12);
+            // The swatch shows the kind of the first item of that name; hidden entries are faint.
+            const ImU32 sw = off ? with_alpha(col, 90) : col;
+            const bool line_like = first && (std::holds_alternative<Line>(*first) || std::holds_alternative<HLine>(*first) ||
+                                             std::holds_alternative<VLine>(*first) || std::holds_alternative<Arrows>(*first));
+            const bool box_like = first && (std::holds_alternative<BarChart>(*first) || std::holds_alternative<Polygon>(*first));
+            if (line_like)
+                dl->AddLine(ImVec2(c.x - swatch / 2, c.y), ImVec2(c.x + swatch / 2, c.y), sw, pt(2));
+            else if (box_like)
+                dl->AddRectFilled(ImVec2(c.x - pt(4), c.y - pt(4)), ImVec2(c.x + pt(4), c.y + pt(4)), sw);
+            else
+                dl->AddCircleFilled(c, pt(4), sw, 12);
             const std::string d = display_text(legend[i]);
             dl->AddText(legend_font, legend_px, ImVec2(a.x + swatch + pt(4), a.y + pt(1)),
                         off ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : label_col, d.c_str());

@@ -167,10 +167,11 @@ void card_frame(std::string_view title, std::string_view detail);
 
 // [SECTION] Layout
 
-// The tab body in a vertical scroll area over the rest of the panel.
+// The tab body in a vertical scroll area over the rest of the panel. Give each tab its own
+// id so that each keeps its own scroll position.
 template <class F>
-void tab_scroll_area(F&& body) {
-    ImGui::BeginChild("tab_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
+void tab_scroll_area(F&& body, const char* id = "tab_scroll") {
+    ImGui::BeginChild(id, ImVec2(0, 0), false, ImGuiWindowFlags_None);
     std::forward<F>(body)();
     ImGui::EndChild();
 }
