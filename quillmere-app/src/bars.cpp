@@ -52,7 +52,7 @@ void header_bar_ui(Tab& tab, const std::optional<Texture>& icon) {
 
     for (Tab t = 0; t < TAB_COUNT; ++t) {
         if (t) ImGui::SameLine();
-        centre_item(shell_font_height(ShellFont::TabButton) + ImGui::GetStyle().FramePadding.y * 2.0f);
+        centre_item(shell_font_height(ShellFont::TabButton));
         ImGui::PushID(t);
         if (shell_selectable(TAB_LABELS[t], ShellFont::TabButton, t == tab) && t != tab) tab = t;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tab_hover_text(t).c_str());
