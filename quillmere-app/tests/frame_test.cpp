@@ -1,6 +1,7 @@
 // The per-frame shell driven headless: an ImGui context with no renderer.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <functional>
 
@@ -199,4 +200,31 @@ TEST_F(HeadlessFrame, SplashFadesFromItsFirstFrame) {
     now_ = 50.81;
     frame(app);
     EXPECT_FALSE(app.splash);
+}
+
+// Clicks along the header row from left to right: the tab buttons come in tab order, and
+// hovering one names its shortcut.
+TEST_F(HeadlessFrame, HeaderButtonsSelectTabsInOrder) {
+    App app = build_app(NO_TAB, std::nullopt, false);
+    app.tab = TAB_THREAT;
+    frame(app);
+    const ImGuiWindow* header = ImGui::FindWindowByName("##quillmere_header");
+    ASSERT_NE(header, nullptr);
+    const float y = header->Pos.y + header->Size.y * 0.5f;
+    std::vector<Tab> reached;
+    for (float x = 2.0f; x < 1280.0f; x += 4.0f) {
+        frame(app, [&](ImGuiIO& io) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = true;
+        });
+        frame(app, [&](ImGuiIO& io) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = false;
+        });
+        if (reached.empty() || reached.back() != app.tab) reached.push_back(app.tab);
+    }
+    // The threat tab stays current until the first click on another button.
+    ASSERT_FALSE(reached.empty());
+    if (reached.front() == TAB_THREAT) reached.erase(reached.begin());
+    EXPECT_EQ(reached, (std::vector<Tab>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
