@@ -14,23 +14,30 @@ constexpr std::uint64_t QUICK_AVALANCHE_SEED = 11;
 
 // ±1 per difference bit, laid out sample after sample for the training loops.
 struct FeatureSet {
-    std::vector<double> x;  // count × n
+    std::vector<float> x;  // count × n; ±1 is exact in a float, and half the memory traffic
     std::vector<std::uint8_t> y;
     std::size_t n = 0;
     std::size_t count() const { return y.size(); }
-    const double* row(std::size_t i) const { return x.data() + i * n; }
+    const float* row(std::size_t i) const { return x.data() + i * n; }
 };
 
 Result<FeatureSet> collect(const PreparedKey& pk, Machine& m, BlockDraws& draws, std::uint64_t pairs, Block delta) {
     FeatureSet set;
     set.n = pk.program.block_bits;
-    set.x.reserve(pairs * set.n);
-    set.y.reserve(pairs);
+    set.x.resize(pairs * set.n);
+    set.y.resize(pairs);
     for (std::uint64_t i = 0; i < pairs; ++i) {
         auto s = ai_sample_pair(pk, m, draws, i, delta);
         if (!s) return fail(s.error());
-        for (std::size_t k = 0; k < set.n; ++k) set.x.push_back(((s->feature >> k) & 1) ? 1.0 : -1.0);
-        set.y.push_back(s->label ? 1 : 0);
+        float* row = set.x.data() + i * set.n;
+        for (std::size_t half = 0; half * 64 < set.n; ++half) {
+            const std::uint64_t bits = static_cast<std::uint64_t>(s->feature >> (64 * half));
+            // Arithmetic, not a branch: the bits are random, a branch would mispredict half the time.
+            for (std::size_t k = 0; k < 64 && half * 64 + k < set.n; ++k) {
+                row[half * 64 + k] = static_cast<float>(static_cast<int>((bits >> k) & 1) * 2 - 1);
+            }
+        }
+        set.y[i] = s->label ? 1 : 0;
     }
     return set;
 }
@@ -39,16 +46,31 @@ struct Model {
     std::vector<double> w;
     double b = 0;
 
-    double probability(const double* x) const {
-        double s = b;
-        for (std::size_t k = 0; k < w.size(); ++k) s += x[k] * w[k];
-        // e^(−s) may overflow to infinity: p is then 0, as it should be.
-        return 1.0 / (1.0 + std::exp(-s));
+    double score(const float* x) const {
+        // Eight running sums (n is a multiple of 32) keep the additions independent, so the
+        // loop vectorises; the order is fixed, so results stay the same run to run.
+        double acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        const double* wk = w.data();
+        for (std::size_t k = 0; k < w.size(); k += 8) {
+            for (std::size_t l = 0; l < 8; ++l) acc[l] += static_cast<double>(x[k + l]) * wk[k + l];
+        }
+        return (((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]))) + b;
+    }
+    // e^(−s) may overflow to infinity: p is then 0, as it should be.
+    static double probability_of(double s) { return 1.0 / (1.0 + std::exp(-s)); }
+    double probability(const float* x) const { return probability_of(score(x)); }
+    // p ≥ ½ without the exponential where the sign of s already decides it: for s < −1e-6,
+    // e^(−s) > 1 + 1e-7 and p < ½; only a hair below zero can round to ½.
+    bool predicts_true(const float* x) const {
+        double s = score(x);
+        if (s >= 0) return true;
+        if (s < -1e-6) return false;
+        return probability_of(s) >= 0.5;
     }
     double accuracy(const FeatureSet& set) const {
         std::uint64_t correct = 0;
         for (std::size_t i = 0; i < set.count(); ++i) {
-            bool predicted = probability(set.row(i)) >= 0.5;
+            bool predicted = predicts_true(set.row(i));
             if (predicted == (set.y[i] != 0)) ++correct;
         }
         return static_cast<double>(correct) / static_cast<double>(set.count());
@@ -95,9 +117,9 @@ Result<AiAttackResult> ai_attack(const PreparedKey& prepared, const AiAttackOpti
     for (std::uint64_t e = 0; e < epochs; ++e) {
         const double rate = BASE_RATE / (0.5 * static_cast<double>(e) + 1.0);
         for (std::size_t i = 0; i < train->count(); ++i) {
-            const double* x = train->row(i);
+            const float* x = train->row(i);
             double g = (model.probability(x) - static_cast<double>(train->y[i])) * rate;
-            for (std::size_t k = 0; k < n; ++k) model.w[k] -= g * x[k];
+            for (std::size_t k = 0; k < n; ++k) model.w[k] -= g * static_cast<double>(x[k]);
             model.b -= g;
         }
         res.curve.emplace_back(e + 1, model.accuracy(*test));

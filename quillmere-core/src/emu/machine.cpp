@@ -22,7 +22,7 @@ constexpr std::uint32_t LAST_ADDRESS_SHOWN = 1023;
     set_fault(m, line, fmt::format("{} address {} is outside memory (0–{})", what, addr, LAST_ADDRESS_SHOWN));
 }
 
-std::uint32_t alu(AluOp op, std::uint32_t a, std::uint32_t b) {
+[[gnu::always_inline]] inline std::uint32_t alu(AluOp op, std::uint32_t a, std::uint32_t b) {
     switch (op) {
         case AluOp::Add: return a + b;
         case AluOp::Sub: return a - b;
@@ -59,7 +59,7 @@ struct Record {
 // Executes program.instrs[pc] (pc in range, status Running, steps already counted).
 // On success pc holds the next pc; on a fault the machine is marked and false returned.
 template <class Rec>
-inline bool execute(Machine& m, const Instr& in, std::uint64_t& pc, Rec rec) {
+[[gnu::always_inline]] inline bool execute(Machine& m, const Instr& in, std::uint64_t& pc, Rec rec) {
     std::uint32_t* regs = m.regs.data();
     auto val = [regs](const Src& s) { return s.is_reg ? regs[s.value] : s.value; };
     auto address = [regs](const MemOperand& a) {
