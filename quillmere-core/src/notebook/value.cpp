@@ -43,15 +43,17 @@ Value Value::of_list(std::vector<Value> items) {
         d.depth = std::max(d.depth, item.depth() + 1);
     }
     d.items = std::move(items);
-    return Value(Data(std::in_place_index<3>, std::move(d)));
+    return Value(Data(std::in_place_index<3>, std::make_shared<const ListData>(std::move(d))));
 }
+
+const std::vector<Value>& Value::as_list() const { return std::get<3>(data_)->items; }
 
 std::size_t Value::weight() const {
     switch (kind()) {
         case ValueKind::Int: return int_weight(as_int());
         case ValueKind::Bool: return 16;
         case ValueKind::Str: return 32 + as_str().size();
-        case ValueKind::List: return std::get<3>(data_).weight;
+        case ValueKind::List: return std::get<3>(data_)->weight;
         case ValueKind::Plot: {
             const Plot& p = as_plot();
             return 64 + p.title.size() + 16 * p.points.size();
@@ -60,7 +62,7 @@ std::size_t Value::weight() const {
     return 0;
 }
 
-std::size_t Value::depth() const { return kind() == ValueKind::List ? std::get<3>(data_).depth : 0; }
+std::size_t Value::depth() const { return kind() == ValueKind::List ? std::get<3>(data_)->depth : 0; }
 
 std::optional<Error> check_size(std::size_t weight, std::size_t depth) {
     if (depth > MAX_LIST_DEPTH) return error(LIST_TOO_DEEP_MESSAGE);

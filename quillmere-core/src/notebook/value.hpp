@@ -3,6 +3,7 @@
 // once built and own everything they hold; a copy is a deep copy.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ extern const char* const VALUE_TOO_LARGE_MESSAGE;
 extern const char* const LIST_TOO_DEEP_MESSAGE;
 
 // [SECTION] Values
+// Values never change once built, so copies share the storage of texts, lists and plots:
+// a copy behaves as a deep copy and costs nothing, however large the value.
 enum class PlotKind { Line, Scatter, Bar };
 
 const char* plot_kind_word(PlotKind kind);
@@ -57,10 +60,14 @@ public:
     static Value of_int(mpz_class v) { return Value(Data(std::in_place_index<0>, std::move(v))); }
     static Value of_int(long v) { return of_int(mpz_class(v)); }
     static Value of_bool(bool v) { return Value(Data(std::in_place_index<1>, v)); }
-    static Value of_str(std::string v) { return Value(Data(std::in_place_index<2>, std::move(v))); }
+    static Value of_str(std::string v) {
+        return Value(Data(std::in_place_index<2>, std::make_shared<const std::string>(std::move(v))));
+    }
     // Unchecked: callers that may exceed the limits build through ListBuilder.
     static Value of_list(std::vector<Value> items);
-    static Value of_plot(Plot p) { return Value(Data(std::in_place_index<4>, std::move(p))); }
+    static Value of_plot(Plot p) {
+        return Value(Data(std::in_place_index<4>, std::make_shared<const Plot>(std::move(p))));
+    }
 
     ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
     bool is_int() const { return kind() == ValueKind::Int; }
@@ -69,9 +76,9 @@ public:
 
     const mpz_class& as_int() const { return std::get<0>(data_); }
     bool as_bool() const { return std::get<1>(data_); }
-    const std::string& as_str() const { return std::get<2>(data_); }
-    const std::vector<Value>& as_list() const { return std::get<3>(data_).items; }
-    const Plot& as_plot() const { return std::get<4>(data_); }
+    const std::string& as_str() const { return *std::get<2>(data_); }
+    const std::vector<Value>& as_list() const;
+    const Plot& as_plot() const { return *std::get<4>(data_); }
 
     // Rough size in bytes, an upper bound for both its memory and its text form.
     std::size_t weight() const;
@@ -79,7 +86,8 @@ public:
     std::size_t depth() const;
 
 private:
-    using Data = std::variant<mpz_class, bool, std::string, ListData, Plot>;
+    using Data = std::variant<mpz_class, bool, std::shared_ptr<const std::string>, std::shared_ptr<const ListData>,
+                              std::shared_ptr<const Plot>>;
     explicit Value(Data d) : data_(std::move(d)) {}
     Data data_;
 };
