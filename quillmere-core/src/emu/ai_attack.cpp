@@ -116,11 +116,24 @@ Result<AiAttackResult> ai_attack(const PreparedKey& prepared, const AiAttackOpti
     const std::uint64_t epochs = std::max<std::uint64_t>(options.epochs, 1);
     for (std::uint64_t e = 0; e < epochs; ++e) {
         const double rate = BASE_RATE / (0.5 * static_cast<double>(e) + 1.0);
-        for (std::size_t i = 0; i < train->count(); ++i) {
+        // Each update is fused with the next sample's score; the sums run in score()'s order,
+        // so the numbers are the same as scoring afterwards.
+        const std::size_t count = train->count();
+        double s = model.score(train->row(0));
+        for (std::size_t i = 0; i < count; ++i) {
             const float* x = train->row(i);
-            double g = (model.probability(x) - static_cast<double>(train->y[i])) * rate;
-            for (std::size_t k = 0; k < n; ++k) model.w[k] -= g * static_cast<double>(x[k]);
+            const float* next = train->row(i + 1 < count ? i + 1 : i);
+            const double g = (Model::probability_of(s) - static_cast<double>(train->y[i])) * rate;
+            double acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            double* w = model.w.data();
+            for (std::size_t k = 0; k < n; k += 8) {
+                for (std::size_t l = 0; l < 8; ++l) {
+                    w[k + l] -= g * static_cast<double>(x[k + l]);
+                    acc[l] += static_cast<double>(next[k + l]) * w[k + l];
+                }
+            }
             model.b -= g;
+            s = (((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]))) + model.b;
         }
         res.curve.emplace_back(e + 1, model.accuracy(*test));
     }
