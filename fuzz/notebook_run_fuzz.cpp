@@ -14,10 +14,12 @@ namespace {
 constexpr std::string_view SLOW_BY_DESIGN[] = {"prime", "factor", "phi", "order", "root", "rsa", "modpow", "dlog"};
 
 bool worth_running(std::string_view text) {
-    if (text.size() > 4096) return false;
+    // Each line may legitimately do seconds of work under the sanitizers at the largest
+    // sizes the notebook allows, so a run is kept to a few lines of modest length.
+    if (text.size() > 512) return false;
     std::size_t lines = 0;
     for (char c : text) lines += c == '\n';
-    if (lines > 64) return false;  // every line keeps a cell; this bounds a run's memory
+    if (lines > 8) return false;
     for (std::string_view name : SLOW_BY_DESIGN)
         if (text.find(name) != std::string_view::npos) return false;
     return true;
