@@ -1,0 +1,350 @@
+#include "ec/group.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "common/format.hpp"
+#include "common/panic.hpp"
+#include "ec/montgomery.hpp"
+
+namespace qm::ec {
+
+namespace {
+
+using detail::Montgomery;
+
+// Independent values worked in lockstep, so the multiplier pipelines overlap them.
+constexpr std::size_t LANES = 8;
+
+// [SECTION] Counting
+
+template <class Word>
+std::uint64_t count_points(const Curve& curve) {
+    const std::uint64_t p = curve.p();
+    const Montgomery<Word> m(static_cast<Word>(p));
+    // f(x) = x³ + ax + b stepped by finite differences: additions only per x.
+    Word f = m.to(curve.b());
+    Word d1 = m.add(m.one(), m.to(curve.a()));  // f(x+1) − f(x) at x = 0
+    Word d2 = m.to(6);                          // second difference 6x + 6 at x = 0
+    const Word d3 = m.to(6);
+    const std::uint64_t e = (p - 1) / 2;
+    int top = 63;
+    while (((e >> top) & 1) == 0) --top;
+
+    std::uint64_t count = 1;  // 𝒪
+    std::array<Word, LANES> r{}, acc{};
+    for (std::uint64_t x = 0; x < p; x += LANES) {
+        const std::size_t lanes = static_cast<std::size_t>(std::min<std::uint64_t>(LANES, p - x));
+        for (std::size_t l = 0; l < LANES; ++l) {
+            if (l < lanes) {
+                r[l] = f;
+                f = m.add(f, d1);
+                d1 = m.add(d1, d2);
+                d2 = m.add(d2, d3);
+            } else {
+                r[l] = 0;
+            }
+        }
+        // Euler's criterion r^((p−1)/2), left to right over the fixed exponent.
+        acc = r;
+        for (int i = top - 1; i >= 0; --i) {
+            for (std::size_t l = 0; l < LANES; ++l) acc[l] = m.sqr(acc[l]);
+            if ((e >> i) & 1)
+                for (std::size_t l = 0; l < LANES; ++l) acc[l] = m.mul(acc[l], r[l]);
+        }
+        for (std::size_t l = 0; l < lanes; ++l) count += r[l] == 0 ? 1 : (acc[l] == m.one() ? 2 : 0);
+    }
+    return count;
+}
+
+// [SECTION] Order search in Jacobian coordinates (no inversion at all; z = 0 is 𝒪)
+
+template <class Word>
+class OrderEngine {
+public:
+    struct Jac {
+        Word x, y, z;
+    };
+    struct Aff {
+        Word x, y;
+    };
+
+    OrderEngine(const Curve& curve, std::uint64_t n)
+        : m_(static_cast<Word>(curve.p())), a_(m_.to(curve.a())), n_(n), factors_(prime_factors(n)) {}
+
+    Aff to_affine(XY p) const { return {m_.to(p.x), m_.to(p.y)}; }
+
+    // Orders of up to LANES points (n·P = 𝒪 for each, n being the group order).
+    void orders(std::span<const XY> points, std::uint64_t* out) const {
+        const std::size_t lanes = points.size();
+        std::array<Aff, LANES> base{};
+        for (std::size_t l = 0; l < LANES; ++l) base[l] = to_affine(points[std::min(l, lanes - 1)]);
+        std::array<std::uint64_t, LANES> order{};
+        order.fill(1);
+        std::array<Jac, LANES> q{};
+        for (const PrimePower& f : factors_) {
+            std::uint64_t qe = 1;
+            for (std::uint32_t i = 0; i < f.exponent; ++i) qe *= f.prime;
+            mul_affine(base, n_ / qe, q);
+            std::array<bool, LANES> done{};
+            // q holds prime^j · (n/prime^e)·P; the prime part of the order is the first such 𝒪.
+            for (std::uint32_t j = 0; j < f.exponent; ++j) {
+                bool all_done = true;
+                for (std::size_t l = 0; l < LANES; ++l) {
+                    if (done[l]) continue;
+                    if (q[l].z == 0) {
+                        done[l] = true;
+                    } else {
+                        order[l] *= f.prime;
+                        all_done = false;
+                    }
+                }
+                // The last multiple is 𝒪 because n·P is: no need to form it.
+                if (all_done || j + 1 == f.exponent) break;
+                mul_jac(q, f.prime);
+            }
+        }
+        std::copy_n(order.begin(), lanes, out);
+    }
+
+private:
+    Jac infinity() const { return {m_.one(), m_.one(), 0}; }
+
+    // A zero y gives z = 0, so a point of order 2 doubles to 𝒪 without a branch.
+    Jac dbl(const Jac& p) const {
+        const Word xx = m_.sqr(p.x), yy = m_.sqr(p.y), yyyy = m_.sqr(yy), zz = m_.sqr(p.z);
+        Word s = m_.mul(p.x, yy);
+        s = m_.add(s, s);
+        s = m_.add(s, s);
+        const Word mm = m_.add(m_.add(m_.add(xx, xx), xx), m_.mul(a_, m_.sqr(zz)));
+        const Word x3 = m_.sub(m_.sub(m_.sqr(mm), s), s);
+        Word y8 = m_.add(yyyy, yyyy);
+        y8 = m_.add(y8, y8);
+        y8 = m_.add(y8, y8);
+        const Word y3 = m_.sub(m_.mul(mm, m_.sub(s, x3)), y8);
+        const Word z = m_.mul(p.y, p.z);
+        return {x3, y3, m_.add(z, z)};
+    }
+
+    Jac madd(const Jac& p, const Aff& q) const {
+        if (p.z == 0) return {q.x, q.y, m_.one()};
+        const Word z1z1 = m_.sqr(p.z);
+        const Word u2 = m_.mul(q.x, z1z1);
+        const Word s2 = m_.mul(q.y, m_.mul(p.z, z1z1));
+        const Word h = m_.sub(u2, p.x), r = m_.sub(s2, p.y);
+        if (h == 0) return r == 0 ? dbl(p) : infinity();
+        const Word hh = m_.sqr(h), hhh = m_.mul(h, hh), v = m_.mul(p.x, hh);
+        const Word x3 = m_.sub(m_.sub(m_.sub(m_.sqr(r), hhh), v), v);
+        const Word y3 = m_.sub(m_.mul(r, m_.sub(v, x3)), m_.mul(p.y, hhh));
+        return {x3, y3, m_.mul(p.z, h)};
+    }
+
+    Jac add(const Jac& p, const Jac& q) const {
+        if (p.z == 0) return q;
+        if (q.z == 0) return p;
+        const Word z1z1 = m_.sqr(p.z), z2z2 = m_.sqr(q.z);
+        const Word u1 = m_.mul(p.x, z2z2), u2 = m_.mul(q.x, z1z1);
+        const Word s1 = m_.mul(p.y, m_.mul(q.z, z2z2)), s2 = m_.mul(q.y, m_.mul(p.z, z1z1));
+        const Word h = m_.sub(u2, u1), r = m_.sub(s2, s1);
+        if (h == 0) return r == 0 ? dbl(p) : infinity();
+        const Word hh = m_.sqr(h), hhh = m_.mul(h, hh), v = m_.mul(u1, hh);
+        const Word x3 = m_.sub(m_.sub(m_.sub(m_.sqr(r), hhh), v), v);
+        const Word y3 = m_.sub(m_.mul(r, m_.sub(v, x3)), m_.mul(s1, hhh));
+        return {x3, y3, m_.mul(m_.mul(p.z, q.z), h)};
+    }
+
+    static int top_bit(std::uint64_t k) {
+        int top = 63;
+        while (((k >> top) & 1) == 0) --top;
+        return top;
+    }
+
+    // out = k·base in every lane, k ≥ 1, the same bit pattern for all lanes.
+    void mul_affine(const std::array<Aff, LANES>& base, std::uint64_t k, std::array<Jac, LANES>& out) const {
+        for (std::size_t l = 0; l < LANES; ++l) out[l] = {base[l].x, base[l].y, m_.one()};
+        for (int i = top_bit(k) - 1; i >= 0; --i) {
+            for (std::size_t l = 0; l < LANES; ++l) out[l] = dbl(out[l]);
+            if ((k >> i) & 1)
+                for (std::size_t l = 0; l < LANES; ++l) out[l] = madd(out[l], base[l]);
+        }
+    }
+
+    void mul_jac(std::array<Jac, LANES>& pts, std::uint64_t k) const {
+        const std::array<Jac, LANES> base = pts;
+        for (int i = top_bit(k) - 1; i >= 0; --i) {
+            for (std::size_t l = 0; l < LANES; ++l) pts[l] = dbl(pts[l]);
+            if ((k >> i) & 1)
+                for (std::size_t l = 0; l < LANES; ++l) pts[l] = add(pts[l], base[l]);
+        }
+    }
+
+    Montgomery<Word> m_;
+    Word a_;
+    std::uint64_t n_;
+    Factorisation factors_;
+};
+
+// Calls visit(index, order) for the points in order until it returns false.
+template <class Word, class Visit>
+void walk_orders(const Curve& curve, std::span<const XY> points, std::uint64_t n, Visit&& visit) {
+    const OrderEngine<Word> engine(curve, n);
+    std::array<std::uint64_t, LANES> order{};
+    for (std::size_t i = 0; i < points.size(); i += LANES) {
+        const std::size_t lanes = std::min(LANES, points.size() - i);
+        engine.orders(points.subspan(i, lanes), order.data());
+        for (std::size_t l = 0; l < lanes; ++l)
+            if (!visit(i + l, order[l])) return;
+    }
+}
+
+template <class Visit>
+void walk_orders_any(const Curve& curve, std::span<const XY> points, std::uint64_t n, Visit&& visit) {
+    if (points.empty()) return;
+    if (curve.p() <= std::numeric_limits<std::uint32_t>::max())
+        walk_orders<std::uint32_t>(curve, points, n, visit);
+    else
+        walk_orders<std::uint64_t>(curve, points, n, visit);
+}
+
+}  // namespace
+
+std::uint64_t group_order(const Curve& curve) {
+    if (curve.p() <= std::numeric_limits<std::uint32_t>::max()) return count_points<std::uint32_t>(curve);
+    return count_points<std::uint64_t>(curve);
+}
+
+Factorisation prime_factors(std::uint64_t n) {
+    Factorisation out;
+    if (n < 2) return out;
+    auto square_fits = [](std::uint64_t d, std::uint64_t rest) {
+        const unsigned __int128 dd = static_cast<unsigned __int128>(d) * d;
+        return dd <= rest;  // d·d beyond 64 bits never fits
+    };
+    for (std::uint64_t d = 2; square_fits(d, n); d += (d == 2 ? 1 : 2)) {
+        if (n % d != 0) continue;
+        std::uint32_t e = 0;
+        while (n % d == 0) {
+            n /= d;
+            ++e;
+        }
+        out.push_back({d, e});
+    }
+    if (n > 1) out.push_back({n, 1});
+    return out;
+}
+
+std::uint64_t order_given_factors(const Curve& curve, const Point& p, std::uint64_t n, const Factorisation& factors) {
+    if (p.is_infinity()) return 1;
+    if (factors.empty()) return n;
+    std::uint64_t m = n;
+    for (const PrimePower& f : factors) {
+        while (m % f.prime == 0) {
+            if (!scalar_mul_plain(curve, p, m / f.prime).is_infinity()) break;
+            m /= f.prime;
+        }
+    }
+    return m;
+}
+
+std::uint64_t point_order(const Curve& curve, const Point& p) {
+    const std::uint64_t n = group_order(curve);
+    return order_given_factors(curve, p, n, prime_factors(n));
+}
+
+std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) {
+    const std::uint64_t p = curve.p();
+    if (p > ENUMERATE_MAX_P) return "p too large to enumerate (max " + u64_to_string(ENUMERATE_MAX_P) + ")";
+    // Each square maps to its smaller root (at most ⌊p/2⌋, so 32 bits hold it).
+    constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> root(p, NONE);
+    std::uint64_t sq = 0;  // y² mod p, stepped by 2y + 1
+    for (std::uint64_t y = 0; y <= p / 2; ++y) {
+        if (root[sq] == NONE) root[sq] = static_cast<std::uint32_t>(y);
+        sq += 2 * y + 1;
+        while (sq >= p) sq -= p;
+    }
+    std::vector<XY> points;
+    points.reserve(static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 2));
+    // f(x) stepped by finite differences, all reduced into [0, p).
+    std::uint64_t f = curve.b(), d1 = (1 + curve.a()) % p, d2 = 6 % p;
+    const std::uint64_t d3 = 6 % p;
+    auto add = [p](std::uint64_t u, std::uint64_t v) {
+        const std::uint64_t s = u + v;  // p ≤ 1000003, no overflow
+        return s >= p ? s - p : s;
+    };
+    for (std::uint64_t x = 0; x < p; ++x) {
+        const std::uint32_t y0 = root[f];
+        if (y0 == 0) {
+            points.push_back({x, 0});
+        } else if (y0 != NONE) {
+            points.push_back({x, y0});
+            points.push_back({x, p - y0});
+        }
+        f = add(f, d1);
+        d1 = add(d1, d2);
+        d2 = add(d2, d3);
+    }
+    return points;  // ascending in x, then y, by construction
+}
+
+std::vector<std::uint64_t> orders_of_points(const Curve& curve, std::span<const XY> points, std::uint64_t n) {
+    std::vector<std::uint64_t> out(points.size());
+    walk_orders_any(curve, points, n, [&](std::size_t i, std::uint64_t h) {
+        out[i] = h;
+        return true;
+    });
+    return out;
+}
+
+std::vector<XY> generators_among(const Curve& curve, std::span<const XY> points, std::uint64_t n) {
+    std::vector<XY> out;
+    walk_orders_any(curve, points, n, [&](std::size_t i, std::uint64_t h) {
+        if (h == n) out.push_back(points[i]);
+        return true;
+    });
+    return out;
+}
+
+std::optional<XY> best_base_point_among(const Curve& curve, std::span<const XY> points, std::uint64_t n) {
+    std::optional<XY> best;
+    std::uint64_t best_order = 1;
+    walk_orders_any(curve, points, n, [&](std::size_t i, std::uint64_t h) {
+        if (h > best_order) {
+            best_order = h;
+            best = points[i];
+        }
+        return h != n;
+    });
+    return best;
+}
+
+std::variant<std::vector<XY>, std::string> generators(const Curve& curve) {
+    const std::uint64_t n = group_order(curve);
+    auto points = enumerate_points(curve);
+    if (auto* err = std::get_if<std::string>(&points)) return *err;
+    return generators_among(curve, std::get<std::vector<XY>>(points), n);
+}
+
+std::variant<std::optional<XY>, std::string> best_base_point(const Curve& curve) {
+    const std::uint64_t n = group_order(curve);
+    auto points = enumerate_points(curve);
+    if (auto* err = std::get_if<std::string>(&points)) return *err;
+    return best_base_point_among(curve, std::get<std::vector<XY>>(points), n);
+}
+
+std::vector<Point> multiples_of_point(const Curve& curve, const Point& p, std::uint64_t count) {
+    std::vector<Point> out;
+    if (count == 0) return out;
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 16)));
+    Point acc = p;
+    out.push_back(acc);
+    while (out.size() < count && !acc.is_infinity()) {
+        acc = point_sum(curve, acc, p);
+        out.push_back(acc);
+    }
+    return out;
+}
+
+}  // namespace qm::ec

@@ -1,0 +1,191 @@
+#include "ec/state.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "common/numerics.hpp"
+#include "common/text.hpp"
+#include "ec/montgomery.hpp"
+
+namespace qm::ec {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits only; nullopt when empty, not all digits, or above the limit.
+std::optional<std::uint64_t> parse_digits(std::string_view digits, std::uint64_t limit) {
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        if (!is_ascii_digit(c)) return std::nullopt;
+        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (limit - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+std::optional<std::size_t> index_of(const std::vector<XY>& points, XY p) {
+    const auto it = std::lower_bound(points.begin(), points.end(), p,
+                                     [](XY l, XY r) { return l.x != r.x ? l.x < r.x : l.y < r.y; });
+    if (it == points.end() || *it != p) return std::nullopt;
+    return static_cast<std::size_t>(it - points.begin());
+}
+
+// The point whose chord with P has the gentlest slope: distance d = min(λ, p − λ) from zero
+// closest to 2.5, the first on ties, d = 0 passed over.
+std::optional<std::size_t> gentle_partner(const Curve& curve, const std::vector<XY>& points, XY p) {
+    const detail::Montgomery<std::uint64_t> m(curve.p());
+    const std::uint64_t px = m.to(p.x), py = m.to(p.y);
+    std::optional<std::size_t> best;
+    std::uint64_t best_gap = std::numeric_limits<std::uint64_t>::max();  // |2d − 5|
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].x == p.x) continue;
+        const std::uint64_t dx = m.sub(m.to(points[i].x), px), dy = m.sub(m.to(points[i].y), py);
+        const std::uint64_t lambda = m.from(m.mul(dy, m.inv(dx)));
+        const std::uint64_t d = std::min(lambda, curve.p() - lambda);
+        if (d == 0) continue;
+        const std::uint64_t gap = d >= 3 ? 2 * d - 5 : 5 - 2 * d;
+        if (gap < best_gap) {
+            best_gap = gap;
+            best = i;
+            if (gap == 1) break;  // d = 2 or 3: nothing can be strictly closer
+        }
+    }
+    return best;
+}
+
+template <class T>
+const std::string* error_of(const std::variant<T, std::string>& v) {
+    return std::get_if<std::string>(&v);
+}
+
+}  // namespace
+
+EcSection section_for_mode(const char* value) {
+    if (value == nullptr) return EcSection::RealCurve;
+    if (std::strcmp(value, "finite") == 0) return EcSection::FiniteField;
+    if (std::strcmp(value, "keys") == 0) return EcSection::KeyFormation;
+    return EcSection::RealCurve;
+}
+
+EllipticState elliptic_initial_state() {
+    EllipticState state;
+    state.section = section_for_mode(std::getenv(EC_MODE_VARIABLE));
+    rebuild_fp_curve(state);
+    rebuild_key_demo(state);
+    return state;
+}
+
+std::variant<std::uint64_t, std::string> parse_modulus(std::string_view text) {
+    const std::string_view t = trim_white_space(text);
+    std::string_view digits = t;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (auto v = parse_digits(digits, std::numeric_limits<std::uint64_t>::max())) return *v;
+    return "p: '" + std::string(t) + "' is not a non-negative integer";
+}
+
+std::variant<std::uint64_t, std::string> parse_coefficient(std::string_view label, std::string_view text,
+                                                           std::uint64_t m) {
+    const std::string_view t = trim_white_space(text);
+    std::string_view digits = t;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    // The magnitude of a signed 64-bit value: up to 2^63 when negative.
+    const std::uint64_t limit = negative ? (std::uint64_t(1) << 63) : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    const auto magnitude = parse_digits(digits, limit);
+    if (!magnitude) return std::string(label) + ": '" + std::string(t) + "' is not an integer";
+    if (!negative || *magnitude == 0) return *magnitude % m;
+    // Euclidean remainder of −magnitude: m − 1 − ((magnitude − 1) mod m).
+    return m - 1 - (*magnitude - 1) % m;
+}
+
+std::uint64_t hasse_low(std::uint64_t p) {
+    const double v = std::ceil(static_cast<double>(p) + 1 - 2 * std::sqrt(static_cast<double>(p)));
+    return v < 0 ? 0 : static_cast<std::uint64_t>(saturating_i64(v));
+}
+
+std::uint64_t hasse_high(std::uint64_t p) {
+    const double v = std::floor(static_cast<double>(p) + 1 + 2 * std::sqrt(static_cast<double>(p)));
+    return v >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(v);
+}
+
+void rebuild_fp_curve(EllipticState& state) {
+    state.fp_error.reset();
+    auto fail = [&](std::string message) {
+        state.fp_error = std::move(message);
+        state.fp_view.reset();
+    };
+    const auto p = parse_modulus(state.fp_p_text);
+    if (const auto* e = error_of(p)) return fail(*e);
+    const std::uint64_t pv = std::get<std::uint64_t>(p);
+    if (pv > FP_MAX_P) return fail(std::string(FP_TOO_LARGE));
+    const std::uint64_t m = pv == 0 ? 1 : pv;
+    const auto a = parse_coefficient("a", state.fp_a_text, m);
+    if (const auto* e = error_of(a)) return fail(*e);
+    const auto b = parse_coefficient("b", state.fp_b_text, m);
+    if (const auto* e = error_of(b)) return fail(*e);
+    auto curve = curve_new(pv, std::get<std::uint64_t>(a), std::get<std::uint64_t>(b));
+    if (const auto* e = error_of(curve)) return fail(*e);
+    const Curve c = std::get<Curve>(curve);
+    auto points = enumerate_points(c);
+    if (const auto* e = error_of(points)) return fail(*e);
+    const std::uint64_t order = group_order(c);
+
+    FpView view{std::nullopt, std::move(std::get<std::vector<XY>>(points)), c, order, hasse_low(pv), hasse_high(pv)};
+    if (pv <= FP_GENERATORS_MAX_P) view.generator_count = generators_among(c, view.points, order).size();
+    state.fp_view = std::move(view);
+    const std::vector<XY>& pts = state.fp_view->points;
+
+    state.fp_p_index = 0;
+    if (const auto best = best_base_point_among(c, pts, order))
+        state.fp_p_index = index_of(pts, *best).value_or(0);
+    state.fp_q_index = 0;
+    if (state.fp_p_index < pts.size())
+        state.fp_q_index = gentle_partner(c, pts, pts[state.fp_p_index]).value_or(0);
+}
+
+void rebuild_key_demo(EllipticState& state) {
+    state.key_error.reset();
+    auto fail = [&](std::string message) {
+        state.key_error = std::move(message);
+        state.key_view.reset();
+    };
+    const auto p = parse_modulus(state.key_p_text);
+    if (const auto* e = error_of(p)) return fail(*e);
+    const std::uint64_t pv = std::get<std::uint64_t>(p);
+    if (pv > KEY_MAX_P) return fail(std::string(KEY_TOO_LARGE));
+    const std::uint64_t m = pv == 0 ? 1 : pv;
+    const auto a = parse_coefficient("a", state.key_a_text, m);
+    if (const auto* e = error_of(a)) return fail(*e);
+    const auto b = parse_coefficient("b", state.key_b_text, m);
+    if (const auto* e = error_of(b)) return fail(*e);
+    auto curve = curve_new(pv, std::get<std::uint64_t>(a), std::get<std::uint64_t>(b));
+    if (const auto* e = error_of(curve)) return fail(*e);
+    const Curve c = std::get<Curve>(curve);
+    auto points = enumerate_points(c);
+    if (const auto* e = error_of(points)) return fail(*e);
+    std::vector<XY>& pts = std::get<std::vector<XY>>(points);
+    if (pts.empty()) return fail(std::string(KEY_NO_POINTS));
+    const std::uint64_t order = group_order(c);
+
+    // The textbook base point of y² = x³ + 2x + 2 over F_17 wins when it generates the group.
+    constexpr XY TEXTBOOK_G{5, 1};
+    std::optional<XY> g;
+    if (index_of(pts, TEXTBOOK_G) &&
+        order_given_factors(c, Point::affine(TEXTBOOK_G), order, prime_factors(order)) == order)
+        g = TEXTBOOK_G;
+    else
+        g = best_base_point_among(c, pts, order);
+    state.key_g_index = g ? index_of(pts, *g).value_or(0) : 0;
+    state.key_view = KeyView{std::move(pts), c, order};
+}
+
+}  // namespace qm::ec
