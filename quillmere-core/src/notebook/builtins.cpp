@@ -1,5 +1,6 @@
 #include "notebook/builtins.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -83,12 +84,19 @@ Value int_list(const std::vector<mpz_class>& xs) {
     if (auto arity_error = check_arity(name, args.size(), n)) return *arity_error
 
 // [SECTION] Inverses and Euclid
-// nt's versions keep every row of the extended Euclid table; beyond this size that table
-// would take gigabytes, so larger inputs go to GMP directly (same inverse, no table).
-constexpr std::uint64_t EUCLID_TABLE_BITS = 8192;
+// nt's versions keep every row of the extended Euclid table: about (bits of the smaller) rows
+// of (bits of the larger) each. Past this product that table would take gigabytes, so such
+// inputs go to GMP directly (the same inverse, no table).
+constexpr std::uint64_t EUCLID_TABLE_BUDGET = std::uint64_t(1) << 26;
+
+bool euclid_table_fits(std::uint64_t bits_a, std::uint64_t bits_b) {
+    std::uint64_t lo = std::max<std::uint64_t>(1, std::min(bits_a, bits_b));
+    std::uint64_t hi = std::max<std::uint64_t>(1, std::max(bits_a, bits_b));
+    return lo <= EUCLID_TABLE_BUDGET / hi;
+}
 
 std::optional<mpz_class> inverse(const mpz_class& a, const mpz_class& m) {
-    if (bit_length(a) <= EUCLID_TABLE_BITS && bit_length(m) <= EUCLID_TABLE_BITS) return nt::modinv(a, m);
+    if (euclid_table_fits(bit_length(a), bit_length(m))) return nt::modinv(a, m);
     mpz_class r;
     if (mpz_invert(r.get_mpz_t(), a.get_mpz_t(), m.get_mpz_t()) == 0) return std::nullopt;
     return r;
@@ -166,7 +174,7 @@ Result<Value> b_egcd(std::string_view name, Args args) {
     QM_TRY(const mpz_class& a, expect_int(args[0]));
     QM_TRY(const mpz_class& b, expect_int(args[1]));
     mpz_class g, x, y;
-    if (bit_length(a) <= EUCLID_TABLE_BITS && bit_length(b) <= EUCLID_TABLE_BITS) {
+    if (euclid_table_fits(bit_length(a), bit_length(b))) {
         nt::EgcdTrace t = nt::egcd_steps(a, b);
         g = std::move(t.g);
         x = std::move(t.x);
@@ -279,15 +287,12 @@ Result<Value> b_crt(std::string_view name, Args args) {
     QM_ARITY(2);
     QM_TRY(std::vector<mpz_class> rs, expect_int_list(args[0]));
     QM_TRY(std::vector<mpz_class> ms, expect_int_list(args[1]));
-    // The combined modulus is the product at most; each step keeps a Euclid table of a modulus.
-    std::uint64_t total = 0;
+    // Step i solves against the product of the moduli before it with a Euclid table.
+    std::uint64_t product_bits = 1;
     for (const mpz_class& m : ms) {
-        if (bit_length(m) > EUCLID_TABLE_BITS) return error("crt(): moduli limited to 8192 bits");
-        total += bit_length(m);
+        if (!euclid_table_fits(product_bits, bit_length(m))) return error("crt(): moduli too large");
+        product_bits += bit_length(m);
     }
-    if (auto e = check_int_bits(total)) return *e;
-    for (const mpz_class& r : rs)
-        if (bit_length(r) > MAX_INT_BITS / 2) return error(int_too_large_message(bit_length(r)));
     auto s = nt::crt(rs, ms);
     if (!s) return error(s.error());
     std::vector<Value> items;

@@ -31,7 +31,10 @@ TEST(Limits, IntegerGrowth) {
               "error: result would be ~4000004 bits (the limit is 4000000 bits)");
     EXPECT_EQ(run_line(env, "bits(hex2int(hex(y + y)))"), "4000000");
     EXPECT_EQ(run_line(env, "len(bin(y + y))"), "4000002");
-    EXPECT_EQ(run_line(env, "crt([1], [y])"), "error: crt(): moduli limited to 8192 bits");
+    EXPECT_EQ(run_line(env, "crt([1], [y])"), "[1, " + run_line(env, "y") + "]");
+    EXPECT_EQ(run_line(env, "crt([1, 2], [y + 1, 2^100000 + 1])"), "error: crt(): moduli too large");
+    EXPECT_EQ(run_line(env, "crt([1, 2], [3, y + 1])").substr(0, 3), "[24");  // a small modulus keeps the table short
+    EXPECT_EQ(run_line(env, "egcd(-(2^300000), 2)"), "[2, 0, 1]");
     EXPECT_EQ(run_line(env, "modinv(3, y + 1) > 0"), "true");
     EXPECT_EQ(run_line(env, "egcd(y, 3)"), "[1, 1, " + run_line(env, "-(y - 1) / 3") + "]");
 }
