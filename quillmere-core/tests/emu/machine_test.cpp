@@ -1,6 +1,8 @@
 // Instruction semantics and the fault texts of the toy machine.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "emu/machine.hpp"
 #include "helpers.hpp"
 
@@ -73,9 +75,9 @@ TEST(Machine, InstructionSemantics) {
 TEST(Machine, SboxLookups) {
     // T4[n] = 0xF0 | (15 - n): only the low 4 bits count.
     std::string t4 = ".table T4";
-    for (int n = 0; n < 16; ++n) t4 += " " + std::to_string(0xF0 | (15 - n));
+    for (int n = 0; n < 16; ++n) t4 += fmt::format(" {}", 0xF0 | (15 - n));
     std::string t8 = ".table T8";
-    for (int b = 0; b < 256; ++b) t8 += " " + std::to_string(0x100 | (b ^ 0x5A));
+    for (int b = 0; b < 256; ++b) t8 += fmt::format(" {}", 0x100 | (b ^ 0x5A));
     Machine m = run_body(t4 + "\n" + t8, "sbox4 r0, T4\nsbox8 r1, T8", {0x01234567, 0x00FF10A5});
     ASSERT_EQ(m.status.kind, MachineStatus::Halted) << m.status.fault;
     EXPECT_EQ(m.regs[0], 0xFEDCBA98u);
@@ -85,7 +87,7 @@ TEST(Machine, SboxLookups) {
 TEST(Machine, FaultTexts) {
     // A 256-word table ends at 1023 at the latest, so the late base is set by hand below.
     std::string table_at_end = ".space PAD 752\n.table T8";  // T8 at 768: 768 + 255 = 1023
-    for (int b = 0; b < 256; ++b) table_at_end += " " + std::to_string(b);
+    for (int b = 0; b < 256; ++b) table_at_end += fmt::format(" {}", b);
     struct Case {
         const char* name;
         std::string prelude, body;
@@ -119,7 +121,7 @@ TEST(Machine, FaultTexts) {
 
 TEST(Machine, SboxPastTheEndFaultsOnlyWhenIndexed) {
     std::string src = ".space PAD 736\n.table T8";
-    for (int b = 0; b < 256; ++b) src += " " + std::to_string(b);
+    for (int b = 0; b < 256; ++b) src += fmt::format(" {}", b);
     src += "\n.table T4 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\nencrypt:\nsbox8 r0, T8\nsbox4 r1, T4\nhalt\n";
     Program p = must_assemble(src);
     p.instrs[0].table = 769;   // bytes up to 254 stay inside
