@@ -13,6 +13,9 @@
 namespace qm::notebook {
 
 Result<Value> eval_builtin(std::string_view name, std::span<const Value> args);
+// The same over the argument values where they already are (literals, variables), uncopied.
+using BuiltinArgs = std::span<const Value* const>;
+Result<Value> call_builtin(std::string_view name, BuiltinArgs args);
 
 std::optional<Error> check_arity(std::string_view name, std::size_t got, std::size_t expected);
 // The integer inside the argument, not a copy.

@@ -1,6 +1,7 @@
 #include "notebook/eval.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Scope {
 };
 
 Result<Value> eval_node(const Scope& s, const Expr& e, NodeId id);
+Result<Value> eval_call(const Scope& s, const Expr& e, const ExprNode& call);
 Result<Value> table_map(const Scope& s, std::string_view name, const Expr& e, std::span<const NodeId> args);
 
 Error expected_int(const Value& v) { return error(fmt::format("expected integer, got {}", type_name(v))); }
@@ -150,6 +152,40 @@ Result<Value> eval_spine(const Scope& s, const Expr& e, NodeId id) {
     return acc;
 }
 
+// Literal and variable arguments are passed where they are; only computed ones are stored.
+Result<Value> eval_call(const Scope& s, const Expr& e, const ExprNode& call) {
+    constexpr std::size_t INLINE_ARGS = 6;
+    const std::size_t count = call.items.size();
+    std::array<Value, INLINE_ARGS> inline_temps;
+    std::array<const Value*, INLINE_ARGS> inline_refs{};
+    std::vector<Value> heap_temps;
+    std::vector<const Value*> heap_refs;
+    Value* temps = inline_temps.data();
+    const Value** refs = inline_refs.data();
+    if (count > INLINE_ARGS) {
+        heap_temps.resize(count);
+        heap_refs.resize(count);
+        temps = heap_temps.data();
+        refs = heap_refs.data();
+    }
+    std::size_t weight = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ExprNode& arg = e.at(call.items[i]);
+        if (arg.kind == ExprKind::Lit) {
+            refs[i] = &arg.lit;
+        } else if (arg.kind == ExprKind::Var) {
+            refs[i] = s.lookup(arg.name);
+            if (refs[i] == nullptr) return error(fmt::format("undefined variable '{}'", arg.name));
+        } else {
+            QM_TRY(temps[i], eval_node(s, e, call.items[i]));
+            refs[i] = &temps[i];
+        }
+        weight += refs[i]->weight();
+        if (weight > MAX_VARIABLES_WEIGHT) return error(VALUE_TOO_LARGE_MESSAGE);
+    }
+    return call_builtin(call.name, BuiltinArgs(refs, count));
+}
+
 Result<Value> eval_node(const Scope& s, const Expr& e, NodeId id) {
     const ExprNode& n = e.at(id);
     switch (n.kind) {
@@ -172,16 +208,7 @@ Result<Value> eval_node(const Scope& s, const Expr& e, NodeId id) {
         case ExprKind::Index: return eval_spine(s, e, id);
         case ExprKind::Call: {
             if (n.name == "map" || n.name == "table") return table_map(s, n.name, e, n.items);
-            std::vector<Value> args;
-            args.reserve(n.items.size());
-            std::size_t weight = 0;
-            for (NodeId a : n.items) {
-                QM_TRY(Value v, eval_node(s, e, a));
-                weight += v.weight();
-                if (weight > MAX_VARIABLES_WEIGHT) return error(VALUE_TOO_LARGE_MESSAGE);
-                args.push_back(std::move(v));
-            }
-            return eval_builtin(n.name, args);
+            return eval_call(s, e, n);
         }
         case ExprKind::ListLit: {
             ListBuilder list;
