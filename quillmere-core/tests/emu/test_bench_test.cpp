@@ -83,6 +83,23 @@ TEST(TestBench, BlankIsTheIdentity) {
     EXPECT_EQ(r.setup_steps, 0u);
 }
 
+TEST(TestBench, WideBlocksAndKeys) {
+    // XOR of the top key word into the bottom block word: exercises bit 127 and key bit 255.
+    TestBenchReport r = bench(must_assemble(".block 128\n.key 256\nencrypt: ld r4, [K + 7]\nxor r3, r4\nhalt"),
+                              {0, 0, 0, 0, 0, 0, 0, 0x80000001}, 4);
+    EXPECT_EQ(r.avalanche_matrix.size(), 128u);
+    EXPECT_DOUBLE_EQ(r.avalanche_matrix[127][127], 1.0);
+    EXPECT_EQ(r.bit_histogram.size(), 129u);
+    EXPECT_EQ(r.bit_histogram[1], 4u * 128u);
+    EXPECT_EQ(r.binomial_ideal.size(), 129u);
+    EXPECT_DOUBLE_EQ(r.plaintext_avalanche, 1.0 / 128);
+    EXPECT_DOUBLE_EQ(r.key_avalanche, 32.0 / 256 / 128);  // only the 32 bits of word 7 reach the output
+    EXPECT_EQ(format_block_hex(r.zero_ciphertext, 128), "00000000000000000000000080000001");
+    std::uint64_t bytes = 0;
+    for (auto c : r.keystream_byte_counts) bytes += c;
+    EXPECT_EQ(bytes, 32768u);  // 2,048 blocks of 16 bytes
+}
+
 TEST(TestBench, XorOnly) {
     TestBenchReport r = bench(template_program(TEMPLATE_XOR_ONLY), template_key(TEMPLATE_XOR_ONLY), 64);
     EXPECT_TRUE(r.affine);
