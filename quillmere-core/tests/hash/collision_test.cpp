@@ -155,6 +155,13 @@ TEST(CollisionSearchJob, SendsExactlyOneMessage) {
     collision_search_job(bad, TruncatedHashKind::ToyPoly31, 41, 5);
     ASSERT_EQ(bad.got.size(), 1u);
     EXPECT_EQ(std::get<std::string>(bad.got[0]), "hash width must be 1..=64 bits, got 41");
+
+    // The count of searches is checked before the width: zero searches at a bad width is an empty result.
+    CollectingSender<CollisionMessage> none_bad;
+    collision_search_job(none_bad, TruncatedHashKind::Sha256Truncated, 41, 0);
+    ASSERT_EQ(none_bad.got.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<CollisionSearch>(none_bad.got[0]));
+    EXPECT_TRUE(std::get<CollisionSearch>(none_bad.got[0]).runs.empty());
 }
 
 TEST(BirthdayTexts, PredictionAndResultLines) {

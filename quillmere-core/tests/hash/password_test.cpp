@@ -69,6 +69,10 @@ TEST(Pbkdf2, RefusesZeroIterationsAndZeroLengthAcceptsEmptyInputs) {
     auto zero_len = pbkdf2_sha256(bytes_of("pw"), SALT16, 1, 0);
     ASSERT_FALSE(zero_len.ok());
     EXPECT_EQ(hash_error_display(zero_len.error()), "invalid parameters: output length must be > 0");
+    // The iteration count is checked first.
+    auto both = pbkdf2_sha256(bytes_of("pw"), SALT16, 0, 0);
+    ASSERT_FALSE(both.ok());
+    EXPECT_EQ(hash_error_display(both.error()), "invalid parameters: PBKDF2 needs at least 1 iteration");
     auto empty = pbkdf2_sha256({}, {}, 1, 32);
     ASSERT_TRUE(empty.ok());
     EXPECT_EQ(empty.value().size(), 32u);
