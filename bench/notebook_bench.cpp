@@ -1,5 +1,5 @@
-// The notebook's demonstration lines and a loop-heavy line, each beside the same
-// computation in python3's big integers (timed inside Python, so start-up is not counted).
+// The notebook's demonstration lines and a loop-heavy line, and four lines beside the same
+// line in python3's big integers (timed inside Python, so start-up is not counted).
 // QM_BENCH_SHORT=1 keeps every case to a few iterations and Python to one timed run.
 #include <benchmark/benchmark.h>
 
@@ -82,23 +82,24 @@ BENCHMARK_CAPTURE(BM_NotebookLine, rsa_line,
 BENCHMARK_CAPTURE(BM_NotebookLine, sha3_line, "sha3(\"Quillmere\")")->Unit(benchmark::kMicrosecond)->Apply(limit);
 
 // [SECTION] python3 rows
-// Each case is a fixed program; Python prints its mean seconds per run.
-const char* const PYTHON_DRIVER = R"(
+// Each case is the same line as Python source; like the notebook, Python parses and compiles
+// it on every run. Python prints its mean seconds per run.
+const char* const PYTHON_DRIVER = R"py(
 import hashlib, sys, time
 cases = {
-    "modpow_loop": lambda: sum(pow(x, 65537, 2**127 - 1) for x in range(1, 10000)),
-    "table_line": lambda: [pow(5, x, 1009) for x in range(0, 1008)],
-    "rsa_line": lambda: pow(int.from_bytes("pay $100".encode(), "big"), 65537,
-                            10000000000000000016800000000000000005031),
-    "sha3_line": lambda: hashlib.sha3_256("Quillmere".encode()).hexdigest(),
+    "modpow_loop": "sum(pow(x, 65537, 2**127 - 1) for x in range(1, 10000))",
+    "table_line": "[pow(5, x, 1009) for x in range(0, 1008)]",
+    "rsa_line": "n = 10000000000000000016800000000000000005031; m = int.from_bytes('pay $100'.encode(), 'big'); pow(m, 65537, n)",
+    "sha3_line": "hashlib.sha3_256('Quillmere'.encode()).hexdigest()",
 }
-f, reps = cases[sys.argv[1]], int(sys.argv[2])
-f()
+src, reps = cases[sys.argv[1]], int(sys.argv[2])
+env = {"hashlib": hashlib}
+exec(src, env)
 t = time.perf_counter()
 for _ in range(reps):
-    f()
+    exec(src, env)
 print((time.perf_counter() - t) / reps)
-)";
+)py";
 
 // Seconds per run as python3 measured them, or nothing when python3 cannot run.
 std::optional<double> python_seconds(const std::string& name, int reps) {
@@ -138,7 +139,7 @@ void BM_Python(benchmark::State& state, const char* name, int reps) {
         return;
     }
     for (auto _ : state) state.SetIterationTime(*seconds);
-    state.SetLabel("python3, timed inside Python");
+    state.SetLabel("python3: the same line, parsed and run");
 }
 BENCHMARK_CAPTURE(BM_Python, modpow_loop, "modpow_loop", 20)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
