@@ -205,6 +205,8 @@ void App::update(const FrameEnv& env) {
     ImGui::End();
 
     if (about_open) {
+        ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
+                                ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSizeConstraints(ImVec2(qm::ui::pt(460), 0), ImVec2(qm::ui::pt(460), FLT_MAX));
         if (ImGui::Begin("About Quillmere", &about_open,
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize)) {

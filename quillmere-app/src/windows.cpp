@@ -9,6 +9,7 @@
 #include "log.hpp"
 #include "platform/process.hpp"
 #include "ui/fonts.hpp"
+#include "ui/widgets.hpp"
 #include "ui_text.hpp"
 
 namespace qm::app {
@@ -47,6 +48,14 @@ constexpr ShortcutRow SHORTCUTS[] = {
     {"F1", "open or close this window"},
 };
 
+constexpr ShortcutRow COMMAND_LINE[] = {
+    {"--tab <TAB>", "open on a tab: nt, notebook, cipher, emu, hash, bench, ec, lattice, threat, coins"},
+    {"--reset", "start fresh and erase saved work"},
+    {"--light, --dark", "start in that theme"},
+    {"--gpu-fallback", "draw with OpenGL 2.1"},
+    {"QUILLMERE_NO_PERSIST=1", "don't load or save your work"},
+};
+
 }  // namespace
 
 const WelcomeCard WELCOME_CARDS[4] = {
@@ -75,10 +84,12 @@ void about_window_ui(bool& show_welcome) {
     }
     ImGui::Separator();
     shell_text("Command line", ShellFont::Strong);
-    para("quillmere --tab <TAB>   open on a tab: nt, notebook, cipher, emu, hash, bench, ec, lattice, threat, coins", SECONDARY_GREY);
-    para("quillmere --reset       start fresh and erase saved work", SECONDARY_GREY);
-    para("quillmere --light / --dark   choose the theme; --gpu-fallback uses OpenGL 2.1", SECONDARY_GREY);
-    para("QUILLMERE_NO_PERSIST=1  don't load or save your work", SECONDARY_GREY);
+    for (const ShortcutRow& row : COMMAND_LINE) {
+        const std::string cmd(row.keys);
+        qm::ui::label(qm::ui::RichText{cmd}.monospace());
+        ImGui::SameLine(qm::ui::pt(190.0f));
+        para(row.action, SECONDARY_GREY);
+    }
     ImGui::Separator();
     link("Source code", SOURCE_URL);
     ImGui::SameLine();
