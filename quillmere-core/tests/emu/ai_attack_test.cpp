@@ -1,6 +1,8 @@
 // The learned distinguisher and the quick avalanche estimate.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "emu/ai_attack.hpp"
 #include "helpers.hpp"
 
@@ -47,6 +49,8 @@ TEST(AiAttack, XorOnlyLosesToTheModel) {
     double others = 0;
     for (std::size_t k = 0; k < 64; ++k) others += k == 5 ? 0.0 : r->weights[k];
     EXPECT_GT(r->weights[5], 0.0);
+    for (double w : r->weights) EXPECT_TRUE(std::isfinite(w));
+    EXPECT_TRUE(std::isfinite(r->bias));
     EXPECT_LT(others, 0.0);
     for (std::size_t i = 1; i < r->top_bits.size(); ++i) {
         EXPECT_GE(std::abs(r->top_bits[i - 1].second), std::abs(r->top_bits[i].second));

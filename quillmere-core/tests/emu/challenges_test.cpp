@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <bit>
+
 #include "emu/challenges.hpp"
+#include "emu/draws.hpp"
 #include "helpers.hpp"
 
 namespace qm::emu {
@@ -154,6 +157,14 @@ TEST(Challenges, BreakTheLinearSpn) {
               (ChallengeOutcome{false, "the program is not affine — the attack can't break it (load 'Linear-only SPN')"}));
     EXPECT_EQ(outcome(3, must_assemble("encrypt: and r1, 0xFFFFFFFE\nhalt"), {}),
               (ChallengeOutcome{false, "affine but A is singular (rank 63/64) — not decryptable"}));
+    // Affine on every block but the first one the key-free check draws (seed 4242).
+    BlockDraws d(4242);
+    Block odd_one = d.block(64);
+    std::string trap = fmt::format(
+        "encrypt:\nrol r0, 1\nxor r1, r0\njeq r0, {}, hi\nhalt\nhi: jeq r1, {}, lo\nhalt\nlo: not r1\nhalt\n",
+        std::rotl(static_cast<std::uint32_t>(odd_one >> 32), 1),
+        std::rotl(static_cast<std::uint32_t>(odd_one >> 32), 1) ^ static_cast<std::uint32_t>(odd_one));
+    EXPECT_EQ(outcome(3, must_assemble(trap), {}), (ChallengeOutcome{false, "key-free decryption failed on a random block"}));
     EXPECT_EQ(check_challenge(3, must_assemble("encrypt: jz r1, x\nhalt\nx: ret"), {}).error(),
               "line 3: 'ret' with an empty call stack");
 }
@@ -222,6 +233,13 @@ TEST(Challenges, BeatTheAi) {
               (ChallengeOutcome{false, "round trip fails: only 0/256 blocks decrypt correctly"}));
     EXPECT_EQ(outcome(5, template_program(TEMPLATE_XOR_ONLY), template_key(TEMPLATE_XOR_ONLY)),
               (ChallengeOutcome{false, "the Break-it attack recovers your cipher (it is affine) — add non-linearity"}));
+    std::string two_rounds = replace_once(TEMPLATES[TEMPLATE_TOY_FEISTEL].source, ".const ROUNDS 8", ".const ROUNDS 2");
+    ChallengeOutcome weak = outcome(5, must_assemble(two_rounds), template_key(TEMPLATE_TOY_FEISTEL));
+    EXPECT_FALSE(weak.passed);
+    EXPECT_TRUE(weak.message.starts_with("round trip ✔ · not affine ✔ · but the AI wins (Δ = bit 0: ")) << weak.message;
+    EXPECT_NE(weak.message.find(" ✖"), std::string::npos) << weak.message;
+    EXPECT_TRUE(weak.message.ends_with(") — add rounds or diffusion · cost 31 instructions per block (lower is better)"))
+        << weak.message;
     struct Case {
         unsigned words;
         unsigned bits[3];
