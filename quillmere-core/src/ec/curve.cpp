@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/format.hpp"
+#include "ec/concat.hpp"
 
 namespace qm::ec {
 
@@ -33,13 +34,13 @@ std::uint64_t inv_mod(std::uint64_t v, std::uint64_t p) { return pow_mod(v, p - 
 
 std::variant<Curve, std::string> curve_new(std::uint64_t p, std::uint64_t a, std::uint64_t b) {
     if (p <= 3) return std::string("p must be a prime greater than 3");
-    if (!is_prime_small(p)) return u64_to_string(p) + " is not prime";
+    if (!is_prime_small(p)) return detail::cat({u64_to_string(p), " is not prime"});
     a %= p;
     b %= p;
     const std::uint64_t a3 = mul_mod(mul_mod(a, a, p), a, p);
     const std::uint64_t four_a3 = mul_mod(a3, 4, p);
     const std::uint64_t b2_27 = mul_mod(mul_mod(b, b, p), 27, p);
-    if (add_mod(four_a3, b2_27, p) == 0) return "singular curve: 4a³ + 27b² ≡ 0 (mod " + u64_to_string(p) + ")";
+    if (add_mod(four_a3, b2_27, p) == 0) return detail::cat({"singular curve: 4a³ + 27b² ≡ 0 (mod ", u64_to_string(p), ")"});
     return Curve(p, a, b);
 }
 

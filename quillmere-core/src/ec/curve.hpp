@@ -21,6 +21,7 @@ struct XY {
 // 𝒪 or an affine point, told apart by the tag, never by a coordinate value.
 class Point {
 public:
+    Point() = default;  // 𝒪
     static Point infinity() { return Point{}; }
     static Point affine(std::uint64_t x, std::uint64_t y) { return Point{x, y}; }
     static Point affine(XY p) { return Point{p.x, p.y}; }
@@ -36,7 +37,6 @@ public:
     }
 
 private:
-    Point() = default;
     Point(std::uint64_t x, std::uint64_t y) : infinity_(false), x_(x), y_(y) {}
     bool infinity_ = true;
     std::uint64_t x_ = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/format.hpp"
+#include "ec/concat.hpp"
 #include "common/panic.hpp"
 #include "ec/montgomery.hpp"
 
@@ -255,7 +256,7 @@ std::uint64_t point_order(const Curve& curve, const Point& p) {
 
 std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) {
     const std::uint64_t p = curve.p();
-    if (p > ENUMERATE_MAX_P) return "p too large to enumerate (max " + u64_to_string(ENUMERATE_MAX_P) + ")";
+    if (p > ENUMERATE_MAX_P) return detail::cat({"p too large to enumerate (max ", u64_to_string(ENUMERATE_MAX_P), ")"});
     // Each square maps to its smaller root (at most ⌊p/2⌋, so 32 bits hold it).
     constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> root(p, NONE);

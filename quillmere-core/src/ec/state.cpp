@@ -8,6 +8,7 @@
 
 #include "common/numerics.hpp"
 #include "common/text.hpp"
+#include "ec/concat.hpp"
 #include "ec/montgomery.hpp"
 
 namespace qm::ec {
@@ -86,7 +87,7 @@ std::variant<std::uint64_t, std::string> parse_modulus(std::string_view text) {
     std::string_view digits = t;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     if (auto v = parse_digits(digits, std::numeric_limits<std::uint64_t>::max())) return *v;
-    return "p: '" + std::string(t) + "' is not a non-negative integer";
+    return detail::cat({"p: '", t, "' is not a non-negative integer"});
 }
 
 std::variant<std::uint64_t, std::string> parse_coefficient(std::string_view label, std::string_view text,
@@ -101,7 +102,7 @@ std::variant<std::uint64_t, std::string> parse_coefficient(std::string_view labe
     // The magnitude of a signed 64-bit value: up to 2^63 when negative.
     const std::uint64_t limit = negative ? (std::uint64_t(1) << 63) : std::uint64_t(std::numeric_limits<std::int64_t>::max());
     const auto magnitude = parse_digits(digits, limit);
-    if (!magnitude) return std::string(label) + ": '" + std::string(t) + "' is not an integer";
+    if (!magnitude) return detail::cat({label, ": '", t, "' is not an integer"});
     if (!negative || *magnitude == 0) return *magnitude % m;
     // Euclidean remainder of −magnitude: m − 1 − ((magnitude − 1) mod m).
     return m - 1 - (*magnitude - 1) % m;
