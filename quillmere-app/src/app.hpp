@@ -8,7 +8,7 @@
 
 #include "cli.hpp"
 #include "saved_state.hpp"
-#include "splash.hpp"
+#include "startup.hpp"
 #include "storage.hpp"
 #include "tab.hpp"
 #include "textures.hpp"

@@ -11,7 +11,7 @@
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/window.hpp"
-#include "startup.hpp"
+#include "entry.hpp"
 
 int main(int argc, char** argv) {
     qm::app::mark_main_thread();

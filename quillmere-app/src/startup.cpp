@@ -1,100 +1,60 @@
 #include "startup.hpp"
 
-#include <memory>
+#include <algorithm>
+#include <string_view>
 
-#include "cli.hpp"
-#include "fatal.hpp"
-#include "icon.hpp"
-#include "log.hpp"
-#include "panic_hook.hpp"
+#include "repaint.hpp"
+#include "ui/colours.hpp"
+#include "ui/fonts.hpp"
 
 namespace qm::app {
 
+float splash_opacity(double elapsed) {
+    if (elapsed <= 0.45) return 1.0f;
+    return static_cast<float>(std::clamp(1.0 - (elapsed - 0.45) / 0.35, 0.0, 1.0));
+}
+
 namespace {
 
-#if defined(__x86_64__)
-constexpr const char* PROCESSOR = "x86_64";
-#elif defined(__aarch64__)
-constexpr const char* PROCESSOR = "aarch64";
-#else
-constexpr const char* PROCESSOR = "unknown";
-#endif
+// The colour times a, as a premultiplied fade, handed to ImGui in straight alpha.
+ImU32 times(ImVec4 c, float a) { return qm::ui::faded(ImGui::ColorConvertFloat4ToU32(c), a); }
 
-class ShellApp final : public qm::platform::LoopApp {
-public:
-    explicit ShellApp(App app) : app_(std::move(app)) {}
-    void update(const FrameEnv& env) override { app_.update(env); }
-    void save(Storage& storage) override { app_.save(storage); }
-    int auto_save_seconds() const override { return AUTO_SAVE_SECONDS; }
-    std::array<float, 4> clear_color() const override { return CLEAR_COLOR; }
-
-private:
-    App app_;
-};
-
-std::string debug_text(const std::string& error) {
-    std::string out = "WindowError(\"";
-    for (char c : error) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\")";
+void centred_text(ImDrawList* dl, ImFont* font, std::string_view text, ImVec2 centre, ImU32 colour) {
+    const float size = font->FontSize;
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.data(), text.data() + text.size());
+    dl->AddText(font, size, ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), colour, text.data(),
+                text.data() + text.size());
 }
 
 }  // namespace
 
-int run_program(const std::vector<std::string>& args, const ProgramHooks& hooks) {
-    const auto no_persist = hooks.env("QUILLMERE_NO_PERSIST");
-    const StartRequest req = parse_command_line(args, no_persist ? no_persist->c_str() : nullptr);
-    if (req.kind == StartRequest::Kind::Help) {
-        hooks.write_out(std::string(HELP_TEXT) + "\n");
-        return 0;
-    }
-    if (req.kind == StartRequest::Kind::Version) {
-        hooks.write_out(std::string(VERSION_LINE) + "\n");
-        return 0;
-    }
+bool draw_splash(Splash& splash, double now) {
+    if (!splash.start) splash.start = now;
+    const float a = splash_opacity(now - *splash.start);
+    if (a <= 0.0f) return false;
 
-    qm::platform::WindowOptions options;
-    options.title = "Quillmere — security & cryptography lab";
-    options.app_id = "quillmere";
-    options.icon = decode_png(icon_png());
-    options.renderers = qm::platform::renderer_candidates(hooks.env(qm::platform::RENDERER_ENV), req.gpu_fallback);
-    options.remember_geometry = req.flags.persist;
-    options.persist_ui_memory = PERSIST_UI_MEMORY;
-
-    install_panic_hook();
-    log_line(std::string("Quillmere 0.4.2 starting on linux (") + PROCESSOR + ")");
-
-    const std::uint32_t flags = req.flags.pack();
-    qm::platform::LoopOutcome outcome;
-    try {
-        outcome = hooks.run_window(options, [flags](const CreationContext& ctx) {
-            return std::make_unique<ShellApp>(new_app(ctx, flags));
-        });
-    } catch (...) {
-        log_panic(std::current_exception());
-        hooks.fatal_dialog(PANIC_TITLE, PANIC_BODY, PANIC_DETAILS);
-        return 1;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const ImVec2 min = vp->Pos;
+    const ImVec2 max(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y);
+    const ImVec2 centre(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f);
+    ImVec4 fill = style.Colors[ImGuiCol_WindowBg];
+    fill.w = 1.0f;
+    dl->AddRectFilled(min, max, times(fill, a));
+    if (splash.icon) {
+        const float half = qm::ui::pt(56.0f);
+        const float cy = centre.y - qm::ui::pt(40.0f);
+        dl->AddImage(splash.icon->id, ImVec2(centre.x - half, cy - half), ImVec2(centre.x + half, cy + half), ImVec2(0, 0), ImVec2(1, 1),
+                     times(ImVec4(1, 1, 1, 1), a));
     }
-
-    if (!outcome.window_error) {
-        log_line("Quillmere closed normally");
-        return 0;
-    }
-    const std::string& error = *outcome.window_error;
-    if (!req.gpu_fallback) {
-        log_line("OpenGL 3.3 didn't start (" + error + "); trying OpenGL 2.1");
-        // Tried once: the child carries --gpu-fallback, so its own failure ends in the dialog.
-        if (auto exe = hooks.own_executable()) {
-            std::vector<std::string> child = {*exe};
-            for (const std::string& a : fallback_restart_args(args)) child.push_back(a);
-            if (!hooks.spawn(child)) return 0;
-        }
-    }
-    hooks.fatal_dialog(WINDOW_TITLE_TEXT, WINDOW_BODY, error);
-    hooks.write_err("Error: " + debug_text(error) + "\n");
-    return 1;
+    using qm::ui::pt;
+    centred_text(dl, qm::ui::font(qm::ui::FontStyle::bold, 26.0f), "Quillmere", ImVec2(centre.x, centre.y + pt(40.0f)),
+                 times(style.Colors[ImGuiCol_Text], a));
+    centred_text(dl, qm::ui::font(qm::ui::FontStyle::regular, 15.0f), "Getting Quillmere ready…",
+                 ImVec2(centre.x, centre.y + pt(72.0f)), times(style.Colors[ImGuiCol_TextDisabled], a));
+    request_repaint();
+    return true;
 }
 
 }  // namespace qm::app

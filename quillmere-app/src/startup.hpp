@@ -1,26 +1,20 @@
 #pragma once
-// What main does, with the outside world passed in so tests can stand in for it.
-#include <functional>
+// The start-up splash: opaque until 0.45 s after its first frame, faded out by 0.80 s.
 #include <optional>
-#include <string>
-#include <vector>
 
-#include "platform/window.hpp"
+#include "textures.hpp"
 
 namespace qm::app {
 
-struct ProgramHooks {
-    std::function<qm::platform::LoopOutcome(const qm::platform::WindowOptions&, const qm::platform::Creator&)>
-        run_window;
-    std::function<std::optional<std::string>(const char*)> env;  // an environment variable
-    std::function<std::optional<std::string>()> own_executable;
-    std::function<std::optional<std::string>(const std::vector<std::string>&)> spawn;  // error text on failure
-    std::function<void(std::string_view title, std::string_view body, std::string_view details)> fatal_dialog;
-    std::function<void(std::string_view)> write_out;
-    std::function<void(std::string_view)> write_err;
+struct Splash {
+    std::optional<Texture> icon;
+    std::optional<double> start;  // seconds on the monotonic clock, taken at the first draw
 };
 
-// The exit status; every path but help and version writes to the log.
-int run_program(const std::vector<std::string>& args, const ProgramHooks& hooks);
+// 1 up to 0.45 s, then falling linearly to 0 at 0.80 s.
+float splash_opacity(double elapsed_seconds);
+
+// Draws over the whole screen; false once the splash is finished (nothing drawn then).
+bool draw_splash(Splash& splash, double now_seconds);
 
 }  // namespace qm::app

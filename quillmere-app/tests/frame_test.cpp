@@ -7,7 +7,7 @@
 
 #include "app.hpp"
 #include "keys.hpp"
-#include "splash.hpp"
+#include "startup.hpp"
 #include "theme.hpp"
 
 using namespace qm::app;

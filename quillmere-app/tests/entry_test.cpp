@@ -3,7 +3,7 @@
 
 #include "common/panic.hpp"
 #include "log.hpp"
-#include "startup.hpp"
+#include "entry.hpp"
 #include "test_support.hpp"
 
 using namespace qm::app;
@@ -63,7 +63,7 @@ std::size_t log_size() { return qm::test::read_file(log_file_path()).size(); }
 
 }  // namespace
 
-TEST(Startup, HelpAndVersionTouchNothing) {
+TEST(ProgramEntry, HelpAndVersionTouchNothing) {
     World w;
     const auto before = log_size();
     EXPECT_EQ(run_program({"--dark", "--help"}, w.hooks()), 0);
@@ -75,7 +75,7 @@ TEST(Startup, HelpAndVersionTouchNothing) {
     EXPECT_EQ(log_since(before), "");
 }
 
-TEST(Startup, NormalEndAndPanic) {
+TEST(ProgramEntry, NormalEndAndPanic) {
     World w;
     auto before = log_size();
     EXPECT_EQ(run_program({}, w.hooks()), 0);
@@ -100,7 +100,7 @@ TEST(Startup, NormalEndAndPanic) {
     EXPECT_TRUE(p.spawned.empty());
 }
 
-TEST(Startup, WindowErrorRestartsOnceInFallbackMode) {
+TEST(ProgramEntry, WindowErrorRestartsOnceInFallbackMode) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
