@@ -53,6 +53,70 @@ const Algorithms& algorithms() {
     return *a;
 }
 
+// [SECTION] ECDSA P-256 verification
+
+// The key and the verify context are built once: per call that set-up costs a fifth of a
+// verification. Signing stays with the shared RFC 6979 signer.
+class OpensslEcdsaVerifier final : public EcdsaVerifier {
+public:
+    explicit OpensslEcdsaVerifier(const P256PublicKey& key) {
+        char group[] = "prime256v1";
+        OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+            OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<std::uint8_t*>(key.data()),
+                                              key.size()),
+            OSSL_PARAM_END,
+        };
+        PkeyCtxPtr build(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+        EVP_PKEY* k = nullptr;
+        if (build && EVP_PKEY_fromdata_init(build.get()) == 1 &&
+            EVP_PKEY_fromdata(build.get(), &k, EVP_PKEY_PUBLIC_KEY, params) == 1) {
+            key_.reset(k);
+            ctx_.reset(EVP_PKEY_CTX_new_from_pkey(nullptr, key_.get(), nullptr));
+            ready_ = ctx_ && EVP_PKEY_verify_init(ctx_.get()) == 1;
+        }
+        ERR_clear_error();
+    }
+
+    std::optional<std::string> verify(std::span<const std::uint8_t> message, const P256Signature& sig) override {
+        // A malformed key or an out-of-range r or s is a failed check like any other.
+        if (!ready_ || !p256_scalar_in_range(std::span<const std::uint8_t, 32>(sig.data(), 32)) ||
+            !p256_scalar_in_range(std::span<const std::uint8_t, 32>(sig.data() + 32, 32))) {
+            return std::string("signature error");
+        }
+        Key32 digest{};
+        unsigned int dlen = 0;
+        if (EVP_Digest(message.data(), message.size(), digest.data(), &dlen, algorithms().sha256, nullptr) != 1) {
+            qm::panic("SHA-256: " + openssl_error_text("failed"));
+        }
+        // r||s as the DER SEQUENCE of two INTEGERs that OpenSSL verifies.
+        std::uint8_t der[72];
+        std::size_t n = 2;
+        for (int half = 0; half < 2; ++half) {
+            const std::uint8_t* v = sig.data() + 32 * half;
+            std::size_t skip = 0;
+            while (skip < 31 && v[skip] == 0) ++skip;
+            const bool pad = (v[skip] & 0x80) != 0;
+            const std::size_t len = 32 - skip + (pad ? 1 : 0);
+            der[n++] = 0x02;
+            der[n++] = static_cast<std::uint8_t>(len);
+            if (pad) der[n++] = 0x00;
+            std::memcpy(der + n, v + skip, 32 - skip);
+            n += 32 - skip;
+        }
+        der[0] = 0x30;
+        der[1] = static_cast<std::uint8_t>(n - 2);
+        if (EVP_PKEY_verify(ctx_.get(), der, n, digest.data(), digest.size()) == 1) return std::nullopt;
+        ERR_clear_error();
+        return std::string("signature error");
+    }
+
+private:
+    PkeyPtr key_;
+    PkeyCtxPtr ctx_;
+    bool ready_ = false;
+};
+
 // [SECTION] X25519
 
 PkeyPtr x25519_private(const Key32& secret) {
@@ -289,10 +353,13 @@ P256Signature Backend::ecdsa_sign(const P256Secret& secret, std::span<const std:
     return *sig;
 }
 
+std::unique_ptr<EcdsaVerifier> Backend::ecdsa_verifier(const P256PublicKey& key) const {
+    return std::make_unique<OpensslEcdsaVerifier>(key);
+}
+
 std::optional<std::string> Backend::ecdsa_verify(const P256PublicKey& key, std::span<const std::uint8_t> message,
                                                  const P256Signature& signature) const {
-    if (ecdsa_p256_verify(key, message, signature)) return std::nullopt;
-    return std::string("signature error");
+    return ecdsa_verifier(key)->verify(message, signature);
 }
 
 Key32 Backend::x25519_public(const Key32& secret) const {

@@ -29,6 +29,14 @@ struct EcdsaKeyPair {
     ~EcdsaKeyPair();
 };
 
+// Verifies ECDSA P-256 signatures (SHA-256, r||s) under one key, parsed once.
+class EcdsaVerifier {
+public:
+    virtual ~EcdsaVerifier() = default;
+    virtual std::optional<std::string> verify(std::span<const std::uint8_t> message,
+                                              const P256Signature& signature) = 0;  // error text
+};
+
 // X25519(a, B) for one fixed pair, with everything prepared for repeated calls.
 class X25519Agreement {
 public:
@@ -89,8 +97,10 @@ public:
     // ECDSA P-256: secret from os_random, rejection-sampled into [1, n - 1].
     virtual void ecdsa_generate(EcdsaKeyPair& out) const;
     virtual P256Signature ecdsa_sign(const P256Secret& secret, std::span<const std::uint8_t> message) const;
-    virtual std::optional<std::string> ecdsa_verify(const P256PublicKey& key, std::span<const std::uint8_t> message,
-                                                    const P256Signature& signature) const;
+    virtual std::unique_ptr<EcdsaVerifier> ecdsa_verifier(const P256PublicKey& key) const;
+    // One verification with a verifier of its own.
+    std::optional<std::string> ecdsa_verify(const P256PublicKey& key, std::span<const std::uint8_t> message,
+                                            const P256Signature& signature) const;
 
     // X25519: the public key of a secret is X25519(secret, 9).
     virtual Key32 x25519_public(const Key32& secret) const;
