@@ -67,7 +67,10 @@ CurveSample sample_real_curve(double a, double b, double x_max, std::size_t coun
 std::optional<RealPoint> real_point(double a, double b, double x, bool lower) {
     const double f = real_cubic(a, b, x);
     // Computed roots are exact only to rounding, so f there is a few ulps off zero either way.
-    const double tolerance = 1e-12 * (std::fabs(a * x) + std::fabs(x * x * x) + std::fabs(b));
+    // The last term is the size of a·x at the roots' scale √|a|: a root computed as 7e−17
+    // instead of 0 (a = −1, b = 0) leaves f = −7e−17, far above the other terms' rounding.
+    const double tolerance = 1e-12 * (std::fabs(a * x) + std::fabs(x * x * x) + std::fabs(b) +
+                                      std::fabs(a) * std::sqrt(std::fabs(a)));
     if (std::isfinite(f) && std::fabs(f) <= tolerance) return RealPoint{x, 0.0};
     if (!(f >= 0)) return std::nullopt;
     const double y = std::sqrt(f);
