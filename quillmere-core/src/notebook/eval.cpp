@@ -331,9 +331,11 @@ Result<std::optional<Value>> run_statements(Env& env, std::string_view line) {
             rest = rest.subspan(2);
         }
         QM_TRY(Expr tree, parse_all(rest));
+        std::string name = assign ? tokens[0].text : std::string();
+        std::vector<Token>().swap(tokens);  // a long line's tokens are not needed while it runs
         QM_TRY(Value v, eval_expr(env, tree));
         if (assign)
-            if (auto err = store(env, tokens[0].text, v)) return *err;
+            if (auto err = store(env, name, v)) return *err;
         last = std::move(v);
     }
     if (last)
