@@ -8,6 +8,8 @@
 #include <numeric>
 #include <string>
 
+extern "C" void qm_pqclean_exit(int status);  // where PQClean's exit(111) is sent
+
 namespace qm::bench {
 namespace {
 
@@ -122,6 +124,10 @@ TEST(PostQuantum, RandomnessFaultsThrow) {
     const std::vector<std::uint8_t> short_stream(20);  // keygen draws 64 bytes
     ScopedRandomFeed feed(short_stream);
     EXPECT_THROW(b.kem_keypair(BenchAlgorithm::MlKem768, pk, sk), qm::Panic);
+}
+
+TEST(PostQuantum, AllocationFailureExitEndsOnlyTheThread) {
+    EXPECT_THROW(qm_pqclean_exit(111), qm::Panic);
 }
 
 TEST(PostQuantum, ZeroModeWinsOverAFeed) {
