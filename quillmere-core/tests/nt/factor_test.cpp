@@ -81,16 +81,24 @@ std::pair<std::uint64_t, mpz_class> first_rho_hit(const mpz_class& x, std::uint6
 }
 
 TEST(Factorize, BudgetEndsExactlyWhereAStepByStepWalkWould) {
-    const mpz_class n("1000000016000000063");
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        auto [hit, g] = first_rho_hit(n, seed);
-        ASSERT_GT(hit, 1u) << seed;
-        auto rng = ChaCha12::from_u64(seed);
-        auto shy = factorize(n, rng, RhoBudget{1, hit - 1});
-        EXPECT_FALSE(shy.ok()) << "seed " << seed << " hit " << hit;
-        rng = ChaCha12::from_u64(seed);
-        auto exact = factorize(n, rng, RhoBudget{1, hit});
-        EXPECT_EQ(exact.ok(), g != n) << "seed " << seed << " hit " << hit;
+    // One, two and three limbs: a wrong reduction would still factor, but walk elsewhere.
+    const char* const semiprimes[] = {
+        "1000000016000000063",                            // 1000000007 * 1000000009
+        "2305849926742721592081853",                      // 1000003 * (2^61 - 1)
+        "170141693884019613139382498777795253379317181",  // 1000003 * (2^127 - 1)
+    };
+    for (const char* text : semiprimes) {
+        const mpz_class n(text);
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+            auto [hit, g] = first_rho_hit(n, seed);
+            ASSERT_GT(hit, 1u) << text << " seed " << seed;
+            auto rng = ChaCha12::from_u64(seed);
+            auto shy = factorize(n, rng, RhoBudget{1, hit - 1});
+            EXPECT_FALSE(shy.ok()) << text << " seed " << seed << " hit " << hit;
+            rng = ChaCha12::from_u64(seed);
+            auto exact = factorize(n, rng, RhoBudget{1, hit});
+            EXPECT_EQ(exact.ok(), g != n) << text << " seed " << seed << " hit " << hit;
+        }
     }
 }
 
