@@ -217,6 +217,33 @@ TEST(BenchPrimitives, Rfc6979P256Sha256) {
     }
 }
 
+// r or s with a leading zero byte takes the shorter DER INTEGER; OpenSSL refuses any other form.
+TEST(BenchPrimitives, EcdsaVerifiesShortIntegers) {
+    const Backend& b = real_backend();
+    EcdsaKeyPair key;
+    b.ecdsa_generate(key);
+    auto verifier = b.ecdsa_verifier(key.public_key);
+    bool short_r = false, short_s = false;
+    for (int i = 0; i < 20000 && !(short_r && short_s); ++i) {
+        const std::string m = "message " + std::to_string(i);
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(m.data()), m.size());
+        const P256Signature sig = b.ecdsa_sign(key.secret, bytes);
+        const bool r0 = sig[0] == 0, s0 = sig[32] == 0;
+        if (!r0 && !s0) continue;
+        short_r |= r0;
+        short_s |= s0;
+        EXPECT_EQ(verifier->verify(bytes, sig), std::nullopt) << m;
+    }
+    EXPECT_TRUE(short_r && short_s);
+
+    // A key off the curve verifies nothing.
+    P256PublicKey off = key.public_key;
+    off[64] ^= 0x01;
+    const P256Signature sig = b.ecdsa_sign(key.secret, bench_message_bytes());
+    EXPECT_EQ(b.ecdsa_verify(off, bench_message_bytes(), sig), std::optional<std::string>("signature error"));
+    EXPECT_EQ(b.ecdsa_verify(key.public_key, bench_message_bytes(), sig), std::nullopt);
+}
+
 Key32 x25519(const Backend& b, const Key32& k, const Key32& u) { return b.x25519_prepare(k, u)->derive(); }
 
 // RFC 7748 section 5.2: the two single calls and the iterated function.
