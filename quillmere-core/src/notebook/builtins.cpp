@@ -120,14 +120,19 @@ mpz_class powm(const mpz_class& b, const mpz_class& e, const mpz_class& m) {
 // [SECTION] Number theory
 Result<Value> b_modpow(std::string_view name, Args args) {
     QM_ARITY(3);
-    QM_TRY(const mpz_class& m, expect_uint((*args[2])));
+    QM_TRY(const mpz_class& m, expect_uint(*args[2]));
     if (sgn(m) == 0) return error("modulus must be > 0");
-    QM_TRY(const mpz_class& b, expect_int((*args[0])));
-    QM_TRY(const mpz_class& e, expect_int((*args[1])));
+    QM_TRY(const mpz_class& b, expect_int(*args[0]));
+    QM_TRY(const mpz_class& e, expect_int(*args[1]));
     // A base already in 0..m-1 needs no reduction (and no copy).
-    const bool reduced = sgn(b) >= 0 && b < m;
-    if (sgn(e) >= 0) return int_value(powm(reduced ? b : nt::mod_positive(b, m), e, m));
-    auto inv = inverse(reduced ? b : nt::mod_positive(b, m), m);
+    mpz_class reduced_copy;
+    const mpz_class* base = &b;
+    if (sgn(b) < 0 || b >= m) {
+        reduced_copy = nt::mod_positive(b, m);
+        base = &reduced_copy;
+    }
+    if (sgn(e) >= 0) return int_value(powm(*base, e, m));
+    auto inv = inverse(*base, m);
     if (!inv) return error("base not invertible for negative exponent");
     return int_value(powm(*inv, -e, m));
 }
@@ -140,17 +145,17 @@ Result<IntRef> positive_modulus(const Value& v) {
 
 Result<Value> b_mod(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& m, positive_modulus((*args[1])));
-    QM_TRY(const mpz_class& a, expect_int((*args[0])));
+    QM_TRY(const mpz_class& m, positive_modulus(*args[1]));
+    QM_TRY(const mpz_class& a, expect_int(*args[0]));
     return int_value(nt::mod_positive(a, m));
 }
 
 Result<Value> b_modinv(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& m, positive_modulus((*args[1])));
-    QM_TRY(const mpz_class& a, expect_int((*args[0])));
+    QM_TRY(const mpz_class& m, positive_modulus(*args[1]));
+    QM_TRY(const mpz_class& a, expect_int(*args[0]));
     auto inv = inverse(nt::mod_positive(a, m), m);
-    if (!inv) return error(fmt::format("{} has no inverse mod {} (gcd ≠ 1)", to_text((*args[0])), m.get_str(10)));
+    if (!inv) return error(fmt::format("{} has no inverse mod {} (gcd ≠ 1)", to_text(*args[0]), m.get_str(10)));
     return int_value(std::move(*inv));
 }
 
@@ -180,8 +185,8 @@ Result<Value> b_lcm(std::string_view, Args args) {
 
 Result<Value> b_egcd(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& a, expect_int((*args[0])));
-    QM_TRY(const mpz_class& b, expect_int((*args[1])));
+    QM_TRY(const mpz_class& a, expect_int(*args[0]));
+    QM_TRY(const mpz_class& b, expect_int(*args[1]));
     mpz_class g, x, y;
     if (euclid_table_fits(bit_length(a), bit_length(b))) {
         nt::EgcdTrace t = nt::egcd_steps(a, b);
@@ -200,20 +205,20 @@ Result<Value> b_egcd(std::string_view name, Args args) {
 
 Result<Value> b_isprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     if (sgn(n) <= 0) return Value::of_bool(false);
     return Value::of_bool(nt::is_probable_prime(n, nt::DEFAULT_ROUNDS));
 }
 
 Result<Value> b_nextprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     return int_value(nt::next_prime(sgn(n) < 0 ? mpz_class(0) : n));
 }
 
 Result<Value> b_prevprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     auto p = nt::prev_prime(n);
     if (!p) return error("no prime below that");
     return int_value(std::move(*p));
@@ -229,7 +234,7 @@ std::optional<std::uint64_t> small_u64(const mpz_class& n) {
 
 Result<Value> b_randprime(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     auto bits = small_u64(n);
     if (!bits) return error("bits must be a small positive integer");
     if (*bits < 2 || *bits > 4096) return error("bits must be between 2 and 4096");
@@ -238,7 +243,7 @@ Result<Value> b_randprime(std::string_view name, Args args) {
 
 Result<Value> b_primes(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     auto limit = small_u64(n);
     if (!limit) return error("n must be a small non-negative integer");
     if (*limit > 1'000'000) return error("primes(n): n must be ≤ 1,000,000");
@@ -251,7 +256,7 @@ Result<Value> b_primes(std::string_view name, Args args) {
 
 Result<Value> b_factor(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     auto f = nt::factorize(n);
     if (!f) return error(f.error());
     std::vector<Value> items;
@@ -266,7 +271,7 @@ Result<Value> b_factor(std::string_view name, Args args) {
 
 Result<Value> b_phi(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     auto r = nt::euler_phi(n);
     if (!r) return error(r.error());
     return int_value(std::move(r).value());
@@ -274,9 +279,9 @@ Result<Value> b_phi(std::string_view name, Args args) {
 
 Result<Value> b_order(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& a, expect_int((*args[0])));
+    QM_TRY(const mpz_class& a, expect_int(*args[0]));
     if (auto e = expect_non_negative(a)) return *e;
-    QM_TRY(const mpz_class& n, expect_uint((*args[1])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[1]));
     auto r = nt::multiplicative_order(a, n);
     if (!r) return error(r.error());
     if (!r.value()) return error("a and n are not coprime — no order");
@@ -285,7 +290,7 @@ Result<Value> b_order(std::string_view name, Args args) {
 
 Result<Value> b_primroot(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& p, expect_int((*args[0])));
+    QM_TRY(const mpz_class& p, expect_int(*args[0]));
     if (auto e = expect_non_negative(p)) return *e;
     auto r = nt::primitive_root(p);
     if (!r) return error(r.error());
@@ -294,8 +299,8 @@ Result<Value> b_primroot(std::string_view name, Args args) {
 
 Result<Value> b_crt(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(std::vector<mpz_class> rs, expect_int_list((*args[0])));
-    QM_TRY(std::vector<mpz_class> ms, expect_int_list((*args[1])));
+    QM_TRY(std::vector<mpz_class> rs, expect_int_list(*args[0]));
+    QM_TRY(std::vector<mpz_class> ms, expect_int_list(*args[1]));
     // Step i solves against the product of the moduli before it with a Euclid table.
     std::uint64_t product_bits = 1;
     for (const mpz_class& m : ms) {
@@ -333,19 +338,19 @@ Result<Value> b_dlog(std::string_view name, Args args) {
 
 Result<Value> b_isqrt(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     return int_value(sqrt(n));
 }
 
 Result<Value> b_bits(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     return Value::of_int(static_cast<long>(bit_length(n)));
 }
 
 Result<Value> b_abs(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     return int_value(abs(n));
 }
 
@@ -377,7 +382,7 @@ Result<Value> b_sum(std::string_view, Args args) {
 
 Result<Value> b_factorial(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     if (sgn(n) < 0 || bit_length(n) > 32) return error("n must be a small non-negative integer");
     if (n > 5000) return error("factorial limited to n ≤ 5000");
     mpz_class r;
@@ -387,7 +392,7 @@ Result<Value> b_factorial(std::string_view name, Args args) {
 
 Result<Value> b_rsa(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     auto bits = small_u64(n);
     if (!bits) return error("bits must be small");
     if (*bits < 8 || *bits > 2048) return error("rsa(bits): per-prime bits between 8 and 2048");
@@ -397,8 +402,8 @@ Result<Value> b_rsa(std::string_view name, Args args) {
 
 Result<Value> b_randint(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& a, expect_int((*args[0])));
-    QM_TRY(const mpz_class& b, expect_int((*args[1])));
+    QM_TRY(const mpz_class& a, expect_int(*args[0]));
+    QM_TRY(const mpz_class& b, expect_int(*args[1]));
     if (a > b) return error("randint(a, b): need a ≤ b");
     mpz_class span = b - a + 1;
     return int_value(a + nt::random_below(thread_rng(), span));
@@ -406,21 +411,21 @@ Result<Value> b_randint(std::string_view name, Args args) {
 
 Result<Value> b_popcount(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     return Value::of_int(static_cast<long>(mpz_popcount(n.get_mpz_t())));
 }
 
 Result<Value> b_hamming(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& a, expect_uint((*args[0])));
-    QM_TRY(const mpz_class& b, expect_uint((*args[1])));
+    QM_TRY(const mpz_class& a, expect_uint(*args[0]));
+    QM_TRY(const mpz_class& b, expect_uint(*args[1]));
     return Value::of_int(static_cast<long>(mpz_hamdist(a.get_mpz_t(), b.get_mpz_t())));
 }
 
 Result<Value> b_powers(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& g, expect_int((*args[0])));
-    QM_TRY(const mpz_class& p, expect_int((*args[1])));
+    QM_TRY(const mpz_class& g, expect_int(*args[0]));
+    QM_TRY(const mpz_class& p, expect_int(*args[1]));
     if (p < 2) return error("powers(g, p): p must be ≥ 2");
     if (p - 1 > 100000) return error("powers(g, p): p must be ≤ 100001");
     long count = p.get_si() - 1;
@@ -454,9 +459,9 @@ Result<Value> b_len(std::string_view name, Args args) {
 
 Result<Value> b_range(std::string_view name, Args args) {
     QM_ARITY(2);
-    QM_TRY(const mpz_class& az, expect_int((*args[0])));
+    QM_TRY(const mpz_class& az, expect_int(*args[0]));
     if (!mpz_fits_slong_p(az.get_mpz_t())) return error("range too large");
-    QM_TRY(const mpz_class& bz, expect_int((*args[1])));
+    QM_TRY(const mpz_class& bz, expect_int(*args[1]));
     if (!mpz_fits_slong_p(bz.get_mpz_t())) return error("range too large");
     long a = az.get_si(), b = bz.get_si();
     __int128 span = static_cast<__int128>(b) - a;
@@ -476,19 +481,19 @@ std::string format_radix(const mpz_class& n, int radix) {
 
 Result<Value> b_hex(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     return Value::of_str(format_radix(n, 16));
 }
 
 Result<Value> b_bin(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_int((*args[0])));
+    QM_TRY(const mpz_class& n, expect_int(*args[0]));
     return Value::of_str(format_radix(n, 2));
 }
 
 Result<Value> b_text2int(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("text2int() expects a string, got {}", type_name((*args[0]))));
+    if (!(*args[0]).is_str()) return error(fmt::format("text2int() expects a string, got {}", type_name(*args[0])));
     std::string_view s = (*args[0]).as_str();
     std::size_t lead = s.find_first_not_of('\0');
     if (lead != std::string_view::npos) {
@@ -501,13 +506,13 @@ Result<Value> b_text2int(std::string_view name, Args args) {
 
 Result<Value> b_int2text(std::string_view name, Args args) {
     QM_ARITY(1);
-    QM_TRY(const mpz_class& n, expect_uint((*args[0])));
+    QM_TRY(const mpz_class& n, expect_uint(*args[0]));
     return Value::of_str(nt::int_to_text(n));
 }
 
 Result<Value> b_bytes(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("bytes() expects a string, got {}", type_name((*args[0]))));
+    if (!(*args[0]).is_str()) return error(fmt::format("bytes() expects a string, got {}", type_name(*args[0])));
     const std::string& s = (*args[0]).as_str();
     if (auto e = check_size(32 + s.size() * (int_weight(mpz_class(255)) + LIST_ITEM_OVERHEAD), 1)) return *e;
     std::vector<Value> items;
@@ -551,7 +556,7 @@ Result<mpz_class> parse_hex_int(std::string_view original) {
 
 Result<Value> b_hex2int(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("hex2int() expects a string, got {}", type_name((*args[0]))));
+    if (!(*args[0]).is_str()) return error(fmt::format("hex2int() expects a string, got {}", type_name(*args[0])));
     QM_TRY(mpz_class n, parse_hex_int((*args[0]).as_str()));
     return int_value(std::move(n));
 }
@@ -583,8 +588,8 @@ Result<Value> b_xor(std::string_view name, Args args) {
             items.push_back(Value::of_int(static_cast<long>(static_cast<unsigned char>(a[i] ^ b[i]))));
         return Value::of_list(std::move(items));
     }
-    QM_TRY(const mpz_class& a, expect_uint((*args[0])));
-    QM_TRY(const mpz_class& b, expect_uint((*args[1])));
+    QM_TRY(const mpz_class& a, expect_uint(*args[0]));
+    QM_TRY(const mpz_class& b, expect_uint(*args[1]));
     return int_value(a ^ b);
 }
 
