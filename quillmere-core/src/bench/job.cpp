@@ -24,6 +24,11 @@ void report_panic(const std::exception_ptr& e) {
 
 }  // namespace
 
+std::optional<BenchAlgorithm> current_algorithm(const BenchShared& s) {
+    if (s.current >= ALGORITHM_COUNT) return std::nullopt;
+    return static_cast<BenchAlgorithm>(s.current);
+}
+
 BenchShared BenchRecord::snapshot() const {
     std::lock_guard lock(mutex_);
     if (poisoned_) {

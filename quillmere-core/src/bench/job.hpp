@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,9 @@ struct BenchShared {
     bool running = false;
     std::uint8_t current = NO_ALGORITHM;  // BenchAlgorithm being timed, or none
 };
+
+// The algorithm a record says is being timed; nothing for 255 (none).
+std::optional<BenchAlgorithm> current_algorithm(const BenchShared& s);
 
 // BenchShared behind a mutex. std::mutex does not poison, so the record keeps its own
 // mark: set when an exception leaves a locked section; from then on writers skip and

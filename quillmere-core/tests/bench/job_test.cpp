@@ -123,10 +123,12 @@ TEST(BenchJob, ProgressThenFinishedThenReset) {
         EXPECT_EQ(s.total, 1u);
         EXPECT_EQ(s.done, 0u);
         EXPECT_EQ(s.current, std::uint8_t(BenchAlgorithm::MlKem768));
+        EXPECT_EQ(current_algorithm(s), std::optional(BenchAlgorithm::MlKem768));
         gate.release();
         s = wait_until_idle(tab);
         EXPECT_EQ(s.done, 1u);
         EXPECT_EQ(s.current, NO_ALGORITHM);
+        EXPECT_EQ(current_algorithm(s), std::nullopt);
         ASSERT_EQ(s.results.size(), 1u);
         EXPECT_EQ(s.results[0].algorithm, BenchAlgorithm::MlKem768);
         EXPECT_TRUE(s.errors.empty());
