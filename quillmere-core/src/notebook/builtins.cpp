@@ -324,9 +324,9 @@ Result<std::uint64_t> dlog_arg(const Value& v, const char* too_large) {
 
 Result<Value> b_dlog(std::string_view name, Args args) {
     QM_ARITY(3);
-    QM_TRY(std::uint64_t g, dlog_arg((*args[0]), "g too large"));
-    QM_TRY(std::uint64_t h, dlog_arg((*args[1]), "h too large"));
-    QM_TRY(std::uint64_t p, dlog_arg((*args[2]), "p too large"));
+    QM_TRY(std::uint64_t g, dlog_arg(*args[0], "g too large"));
+    QM_TRY(std::uint64_t h, dlog_arg(*args[1], "h too large"));
+    QM_TRY(std::uint64_t p, dlog_arg(*args[2], "p too large"));
     if (p >= (1ull << 44)) return error("dlog demo limited to p < 2^44 — for real 2048-bit p this is infeasible!");
     mpz_class pz;
     mpz_import(pz.get_mpz_t(), 1, -1, sizeof p, 0, 0, &p);
@@ -493,8 +493,8 @@ Result<Value> b_bin(std::string_view name, Args args) {
 
 Result<Value> b_text2int(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("text2int() expects a string, got {}", type_name(*args[0])));
-    std::string_view s = (*args[0]).as_str();
+    if (!args[0]->is_str()) return error(fmt::format("text2int() expects a string, got {}", type_name(*args[0])));
+    std::string_view s = args[0]->as_str();
     std::size_t lead = s.find_first_not_of('\0');
     if (lead != std::string_view::npos) {
         std::uint64_t top = static_cast<unsigned char>(s[lead]);
@@ -512,8 +512,8 @@ Result<Value> b_int2text(std::string_view name, Args args) {
 
 Result<Value> b_bytes(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("bytes() expects a string, got {}", type_name(*args[0])));
-    const std::string& s = (*args[0]).as_str();
+    if (!args[0]->is_str()) return error(fmt::format("bytes() expects a string, got {}", type_name(*args[0])));
+    const std::string& s = args[0]->as_str();
     if (auto e = check_size(32 + s.size() * (int_weight(mpz_class(255)) + LIST_ITEM_OVERHEAD), 1)) return *e;
     std::vector<Value> items;
     items.reserve(s.size());
@@ -556,8 +556,8 @@ Result<mpz_class> parse_hex_int(std::string_view original) {
 
 Result<Value> b_hex2int(std::string_view name, Args args) {
     QM_ARITY(1);
-    if (!(*args[0]).is_str()) return error(fmt::format("hex2int() expects a string, got {}", type_name(*args[0])));
-    QM_TRY(mpz_class n, parse_hex_int((*args[0]).as_str()));
+    if (!args[0]->is_str()) return error(fmt::format("hex2int() expects a string, got {}", type_name(*args[0])));
+    QM_TRY(mpz_class n, parse_hex_int(args[0]->as_str()));
     return int_value(std::move(n));
 }
 
@@ -577,7 +577,7 @@ Result<std::string> arg_bytes(std::string_view name, const Value& v) {
 
 Result<Value> b_xor(std::string_view name, Args args) {
     QM_ARITY(2);
-    if ((*args[0]).is_list() && (*args[1]).is_list()) {
+    if (args[0]->is_list() && args[1]->is_list()) {
         QM_TRY(std::string a, arg_bytes("xor", (*args[0])));
         QM_TRY(std::string b, arg_bytes("xor", (*args[1])));
         if (a.size() != b.size())
