@@ -149,6 +149,21 @@ TEST(CipherPresets, ResetThenChange) {
     }
 }
 
+TEST(NoteDesignEdit, OnlyAutoRerunsOnEdits) {
+    CipherSandbox t = cipher_sandbox_initial_state();
+    t.rerun = false;
+    note_design_edit(t, false);
+    EXPECT_FALSE(t.rerun);
+    note_design_edit(t, true);
+    EXPECT_TRUE(t.rerun);
+    t.rerun = false;
+    t.auto_run = false;
+    note_design_edit(t, true);
+    EXPECT_FALSE(t.rerun) << "with auto off an edit waits for the button";
+    apply_cipher_preset(t, CipherPreset::TwoRounds);
+    EXPECT_TRUE(t.rerun) << "a preset runs even with auto off";
+}
+
 TEST(MoveLayer, SwapsNeighboursOnly) {
     CipherSandbox t = cipher_sandbox_initial_state();
     EXPECT_FALSE(move_layer(t, 0, true));

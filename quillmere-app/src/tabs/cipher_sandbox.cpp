@@ -123,6 +123,10 @@ void update_cipher_jobs(CipherSandbox& tab) {
     }
 }
 
+void note_design_edit(CipherSandbox& tab, bool changed) {
+    if (changed && tab.auto_run) tab.rerun = true;
+}
+
 std::string_view preset_label(CipherPreset p) {
     switch (p) {
         case CipherPreset::Strong: return "Strong";
@@ -382,7 +386,7 @@ void cipher_design_panel(CipherSandbox& tab) {
         ImGui::SameLine();
         ui::spinner();
     }
-    if (changed && tab.auto_run) tab.rerun = true;
+    note_design_edit(tab, changed);
 
     if (auto parsed = parse_design_inputs(tab); !parsed) ui::error_line(parsed.error());
 

@@ -78,6 +78,9 @@ std::optional<cipher::CipherJobInput> take_cipher_start(CipherSandbox& tab);
 // Steps 1 and 2 together, starting the job: what every frame does before drawing.
 void update_cipher_jobs(CipherSandbox& tab);
 
+// An input edited in this frame asks for a rerun only while `auto` is on.
+void note_design_edit(CipherSandbox& tab, bool changed);
+
 enum class CipherPreset { Strong, LinearSbox, TwoRounds, NoSp, Arx };
 inline constexpr std::array<CipherPreset, 5> kCipherPresets = {
     CipherPreset::Strong, CipherPreset::LinearSbox, CipherPreset::TwoRounds, CipherPreset::NoSp, CipherPreset::Arx};
