@@ -11,6 +11,9 @@ namespace qm::lattice {
 namespace {
 
 constexpr double TIE = 1e-9;
+// Reduced-basis work stays below this in every coefficient and multiplier, so the integer
+// mapping back never overflows; anything larger takes the plain search.
+constexpr double COEFF_LIMIT = 1 << 30;
 
 struct Rows {
     Vec2 row1, row2;  // coordinate rows of the inverse
@@ -59,10 +62,18 @@ Reduced reduce_with_matrix(const Basis2& b) {
         const double ratio = dot(d1, d2) / n1;
         if (std::fabs(ratio) <= 0.5) return r;
         const double mu = round_half_away(ratio);
-        const std::int64_t m = saturating_i64(mu);
+        if (!(std::fabs(mu) <= COEFF_LIMIT)) {
+            r.ok = false;
+            return r;
+        }
+        const std::int64_t m = static_cast<std::int64_t>(mu);
         d2 = {d2.x - mu * d1.x, d2.y - mu * d1.y};
         r.u[0][1] -= m * r.u[0][0];
         r.u[1][1] -= m * r.u[1][0];
+        if (std::abs(r.u[0][1]) > COEFF_LIMIT || std::abs(r.u[1][1]) > COEFF_LIMIT) {
+            r.ok = false;
+            return r;
+        }
     }
     r.ok = false;
     return r;
@@ -93,9 +104,14 @@ std::optional<LatticeVector> plain_search(const Basis2& b, std::int64_t lo1, std
                                           std::int64_t hi2, bool skip_zero, Vec2 target) {
     std::optional<LatticeVector> best;
     double best_w = 0;
-    for (std::int64_t c1 = lo1; c1 <= hi1; ++c1) {
-        for (std::int64_t c2 = lo2; c2 <= hi2; ++c2) {
-            if (skip_zero && c1 == 0 && c2 == 0) continue;
+    if (lo1 > hi1 || lo2 > hi2) return best;
+    // Inclusive ranges that may end at the largest int64: test for the end before stepping.
+    for (std::int64_t c1 = lo1;; ++c1) {
+        for (std::int64_t c2 = lo2;; ++c2) {
+            if (skip_zero && c1 == 0 && c2 == 0) {
+                if (c2 == hi2) break;
+                continue;
+            }
             const Vec2 v = combine(b, c1, c2);
             const double dx = v.x - target.x, dy = v.y - target.y;
             const double w = dx * dx + dy * dy;
@@ -103,7 +119,9 @@ std::optional<LatticeVector> plain_search(const Basis2& b, std::int64_t lo1, std
                 best = LatticeVector{v.x, v.y, c1, c2};
                 best_w = w;
             }
+            if (c2 == hi2) break;
         }
+        if (c1 == hi1) break;
     }
     return best;
 }
@@ -283,8 +301,8 @@ std::optional<LatticeVector> closest_vector_2d(const Basis2& b, Vec2 t) {
                          round_half_away(e1) * red.basis.b1.y + round_half_away(e2) * red.basis.b2.y};
         const double rd = length({rb.x - t.x, rb.y - t.y});
         const double S1 = length(rr.row1) * rd + 1, S2 = length(rr.row2) * rd + 1;
-        if (std::isfinite(S1) && std::isfinite(S2) && (2 * S1 + 3) * (2 * S2 + 3) <= 4096 && std::isfinite(e1) &&
-            std::isfinite(e2)) {
+        if (std::isfinite(S1) && std::isfinite(S2) && (2 * S1 + 3) * (2 * S2 + 3) <= 4096 &&
+            std::fabs(e1) + S1 < COEFF_LIMIT && std::fabs(e2) + S2 < COEFF_LIMIT) {
             std::vector<Candidate> cands;
             bool shadowed = false;
             const std::int64_t a_lo = saturating_i64(std::floor(e1 - S1)), a_hi = saturating_i64(std::ceil(e1 + S1));

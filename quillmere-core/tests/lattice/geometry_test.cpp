@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "lattice/geometry.hpp"
@@ -178,6 +179,31 @@ TEST(Geometry, BoundedSearchesEqualThePlainEnumeration) {
                 expect_same(closest_vector_2d(g, t), plain_closest(g, t), what + " closest, good basis");
             }
         }
+}
+
+TEST(Geometry, ExtremeInputsEndWithThePlainAnswer) {
+    // Far outside any slider range: the searches must still end, without integer overflow,
+    // on the answer the plain enumeration defines.
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        Basis2 basis;
+        std::optional<Vec2> target;  // none: shortest vector
+        std::int64_t c1, c2;
+    };
+    const Case cases[] = {
+        // Coefficients saturate at the top of the range; every candidate is infinitely far, so the first wins.
+        {"target at 1e300", {{1, 0}, {0, 1}}, Vec2{1e300, 0}, MAX, -5000},
+        // A multiplier beyond 64 bits in the reduction must not be tracked.
+        {"huge multiplier", {{1, 0}, {1e30, 1}}, std::nullopt, -1, 0},
+        {"huge multiplier, closest", {{1, 0}, {1e30, 1}}, Vec2{2.4, 0}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const auto got = c.target ? closest_vector_2d(c.basis, *c.target) : shortest_vector_2d(c.basis);
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(got->c1, c.c1) << c.name;
+        EXPECT_EQ(got->c2, c.c2) << c.name;
+    }
 }
 
 TEST(Geometry, BabaiTieCountsAsRight) {
