@@ -164,7 +164,11 @@ LweDecryption lwe_decrypt_value(const LweKey& key, const LweCiphertext& ct) {
     d.value = rem_euclid_q(ct.v - dot_mod_q(key.s, ct.u, q), q);
     d.noise = 0;
     const std::size_t len = std::min(ct.r.size(), key.e.size());
-    for (std::size_t i = 0; i < len; ++i) d.noise += ct.r[i] * key.e[i];
+    // Saturated errors of an extreme sigma may overflow the sum: it wraps, as 64-bit sums do.
+    std::uint64_t noise = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        noise += static_cast<std::uint64_t>(ct.r[i]) * static_cast<std::uint64_t>(key.e[i]);
+    d.noise = static_cast<std::int64_t>(noise);
     d.centered = d.value > half_q(q) ? d.value - q : d.value;
     d.threshold = static_cast<double>(q) * 0.25;
     d.bit = d.threshold < std::fabs(static_cast<double>(d.centered)) ? 1 : 0;

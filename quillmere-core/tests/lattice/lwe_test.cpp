@@ -101,6 +101,34 @@ TEST(Lwe, EncryptionAndThreshold) {
     EXPECT_EQ(lwe_decrypt_value(bare, c).centered, -1664);
 }
 
+TEST(Lwe, NoiseIsThePlainSumOfChosenErrors) {
+    constexpr std::int64_t MAX = INT64_MAX, MIN = INT64_MIN;
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> e, r;
+        std::int64_t noise;
+    };
+    const Case cases[] = {
+        {"chosen rows only", {2, -1, 5}, {1, 0, 1}, 7},
+        {"common length", {2, -1}, {1, 1, 1}, 1},
+        // Errors saturated by an extreme sigma: the 64-bit sum wraps.
+        {"saturated errors", {MAX, MAX}, {1, 1}, -2},
+        {"saturated negative", {MIN, -1}, {1, 1}, MAX},
+    };
+    for (const Case& c : cases) {
+        LweKey key;
+        key.params = {0, c.e.size(), 97, 1};
+        key.e = c.e;
+        LweCiphertext ct;
+        ct.r = c.r;
+        EXPECT_EQ(lwe_decrypt_value(key, ct).noise, c.noise) << c.name;
+    }
+    // A huge sigma saturates the errors; encrypting and decrypting with them stays defined.
+    auto rng = Rng::from_u64(3);
+    const LweKey wild = lwe_keygen(rng, {4, 16, 97, 1e300});
+    for (int i = 0; i < 8; ++i) (void)lwe_decrypt_value(wild, lwe_encrypt_bit(rng, wild, 1));
+}
+
 // The bits of a message go least significant first: replay the round trip by hand.
 TEST(Lwe, MessageBitsLeastSignificantFirst) {
     const LweParams noisy{8, 64, 97, 30.0};
