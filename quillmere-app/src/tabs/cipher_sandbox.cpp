@@ -523,10 +523,11 @@ void comparison_plot(const cipher::CipherAnalysis& a, const cipher::AesCompariso
         toy.bars.push_back(bar(k - 0.2, toy_vals[k], 0.38, fmt::format("toy cipher: {:.2f}{}", toy_vals[k], unit)));
         ref.bars.push_back(bar(k + 0.2, aes_vals[k], 0.38, fmt::format("AES-256-GCM: {:.2f}{}", aes_vals[k], unit)));
     }
-    ui::chart::PlotConfig cfg = plot_config("cipher_cmp", "", "% · bits/B", true);
+    // Percent and bits per byte share the axis; each bar's hover text carries its unit.
+    ui::chart::PlotConfig cfg = plot_config("cipher_cmp", "", "", true);
     cfg.x_marks = [](double, double) { return std::vector<double>{0.0, 1.0}; };
     cfg.x_formatter = [](double v, double) -> std::string {
-        return v < 0.5 ? "Avalanche (ideal 50%)" : "Keystream entropy (bits/B)";
+        return v < 0.5 ? "Avalanche (ideal 50%)" : "Keystream entropy";
     };
     cfg.include_x = {-0.6, 1.6};
     cfg.include_y = {0.0, 60.0};
