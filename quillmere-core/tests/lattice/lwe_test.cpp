@@ -24,6 +24,21 @@ TEST(LweGenerator, Pcg32SeedingGivesTheKeyWords) {
     qm::chacha_block(in, block, 12);
     auto rng = Rng::from_u64(0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(rng.next_u32(), block[i]) << i;
+
+    // Blocks made several at a time still come out block after block, counter 1, 2, …,
+    // across refills, and a 64-bit draw may straddle two refills.
+    std::vector<std::uint32_t> plain;
+    for (std::uint32_t counter = 0; counter < 40; ++counter) {
+        in[12] = counter;
+        qm::chacha_block(in, block, 12);
+        plain.insert(plain.end(), block, block + 16);
+    }
+    auto words = Rng::from_u64(0);
+    for (std::size_t i = 0; i < 16 * 20; ++i) ASSERT_EQ(words.next_u32(), plain[i]) << "word " << i;
+    auto pairs = Rng::from_u64(0);
+    pairs.next_u32();
+    for (std::size_t i = 1; i + 1 < plain.size(); i += 2)
+        ASSERT_EQ(pairs.next_u64(), std::uint64_t{plain[i]} | (std::uint64_t{plain[i + 1]} << 32)) << "word " << i;
 }
 
 TEST(LweGenerator, UniformDrawTakesASecondDrawOnlyNearOverflow) {
