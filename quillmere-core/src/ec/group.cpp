@@ -17,7 +17,7 @@ namespace {
 using detail::Montgomery;
 
 // Independent values worked in lockstep, so the multiplier pipelines overlap them.
-constexpr std::size_t LANES = 8;
+constexpr std::size_t LANES = 16;
 
 // [SECTION] Counting
 
@@ -162,14 +162,91 @@ private:
         return top;
     }
 
+    using Lane = std::array<Word, LANES>;
+
+    // The lockstep ladder below works stage by stage across all lanes (structure of arrays),
+    // so each stage offers the multiplier LANES independent products.
+    void dbl_lanes(Lane& x, Lane& y, Lane& z) const {
+        Lane xx, yy, zz, yyyy, s, mm, x3;
+        for (std::size_t l = 0; l < LANES; ++l) {
+            xx[l] = m_.sqr(x[l]);
+            yy[l] = m_.sqr(y[l]);
+            zz[l] = m_.sqr(z[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) {
+            yyyy[l] = m_.sqr(yy[l]);
+            s[l] = m_.mul(x[l], yy[l]);
+            zz[l] = m_.sqr(zz[l]);
+            z[l] = m_.mul(y[l], z[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) {
+            s[l] = m_.add(s[l], s[l]);
+            s[l] = m_.add(s[l], s[l]);
+            mm[l] = m_.add(m_.add(m_.add(xx[l], xx[l]), xx[l]), m_.mul(a_, zz[l]));
+            z[l] = m_.add(z[l], z[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) x3[l] = m_.sub(m_.sub(m_.sqr(mm[l]), s[l]), s[l]);
+        for (std::size_t l = 0; l < LANES; ++l) {
+            Word y8 = m_.add(yyyy[l], yyyy[l]);
+            y8 = m_.add(y8, y8);
+            y8 = m_.add(y8, y8);
+            y[l] = m_.sub(m_.mul(mm[l], m_.sub(s[l], x3[l])), y8);
+            x[l] = x3[l];
+        }
+    }
+
+    void madd_lanes(Lane& x, Lane& y, Lane& z, const std::array<Aff, LANES>& q) const {
+        Lane z1z1, u2, z1c, s2, h, r, hh, hhh, v, x3, y3, z3;
+        for (std::size_t l = 0; l < LANES; ++l) z1z1[l] = m_.sqr(z[l]);
+        for (std::size_t l = 0; l < LANES; ++l) {
+            u2[l] = m_.mul(q[l].x, z1z1[l]);
+            z1c[l] = m_.mul(z[l], z1z1[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) {
+            s2[l] = m_.mul(q[l].y, z1c[l]);
+            h[l] = m_.sub(u2[l], x[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) {
+            r[l] = m_.sub(s2[l], y[l]);
+            hh[l] = m_.sqr(h[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) {
+            hhh[l] = m_.mul(h[l], hh[l]);
+            v[l] = m_.mul(x[l], hh[l]);
+            z3[l] = m_.mul(z[l], h[l]);
+        }
+        for (std::size_t l = 0; l < LANES; ++l)
+            x3[l] = m_.sub(m_.sub(m_.sub(m_.sqr(r[l]), hhh[l]), v[l]), v[l]);
+        for (std::size_t l = 0; l < LANES; ++l)
+            y3[l] = m_.sub(m_.mul(r[l], m_.sub(v[l], x3[l])), m_.mul(y[l], hhh[l]));
+        for (std::size_t l = 0; l < LANES; ++l) {
+            // The rare lanes: an accumulator at 𝒪, or equal to ±the base.
+            if (z[l] == 0 || h[l] == 0) {
+                const Jac j = madd({x[l], y[l], z[l]}, q[l]);
+                x[l] = j.x;
+                y[l] = j.y;
+                z[l] = j.z;
+            } else {
+                x[l] = x3[l];
+                y[l] = y3[l];
+                z[l] = z3[l];
+            }
+        }
+    }
+
     // out = k·base in every lane, k ≥ 1, the same bit pattern for all lanes.
     void mul_affine(const std::array<Aff, LANES>& base, std::uint64_t k, std::array<Jac, LANES>& out) const {
-        for (std::size_t l = 0; l < LANES; ++l) out[l] = {base[l].x, base[l].y, m_.one()};
-        for (int i = top_bit(k) - 1; i >= 0; --i) {
-            for (std::size_t l = 0; l < LANES; ++l) out[l] = dbl(out[l]);
-            if ((k >> i) & 1)
-                for (std::size_t l = 0; l < LANES; ++l) out[l] = madd(out[l], base[l]);
+        Lane x, y, z;
+        for (std::size_t l = 0; l < LANES; ++l) {
+            x[l] = base[l].x;
+            y[l] = base[l].y;
+            z[l] = m_.one();
         }
+        for (int i = top_bit(k) - 1; i >= 0; --i) {
+            dbl_lanes(x, y, z);
+            if ((k >> i) & 1) madd_lanes(x, y, z, base);
+        }
+        for (std::size_t l = 0; l < LANES; ++l) out[l] = {x[l], y[l], z[l]};
     }
 
     void mul_jac(std::array<Jac, LANES>& pts, std::uint64_t k) const {
@@ -260,33 +337,45 @@ std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) 
     // Each square maps to its smaller root (at most ⌊p/2⌋, so 32 bits hold it).
     constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> root(p, NONE);
-    std::uint64_t sq = 0;  // y² mod p, stepped by 2y + 1
-    for (std::uint64_t y = 0; y <= p / 2; ++y) {
-        if (root[sq] == NONE) root[sq] = static_cast<std::uint32_t>(y);
-        sq += 2 * y + 1;
-        while (sq >= p) sq -= p;
-    }
-    std::vector<XY> points;
-    points.reserve(static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 2));
-    // f(x) stepped by finite differences, all reduced into [0, p).
-    std::uint64_t f = curve.b(), d1 = (1 + curve.a()) % p, d2 = 6 % p;
-    const std::uint64_t d3 = 6 % p;
     auto add = [p](std::uint64_t u, std::uint64_t v) {
-        const std::uint64_t s = u + v;  // p ≤ 1000003, no overflow
+        const std::uint64_t s = u + v;  // both below p ≤ 1000003: no overflow
         return s >= p ? s - p : s;
     };
+    const std::uint64_t two = 2 % p;
+    for (std::uint64_t y = 0, sq = 0, dsq = 1 % p; y <= p / 2; ++y) {  // y² stepped by 2y + 1
+        if (root[sq] == NONE) root[sq] = static_cast<std::uint32_t>(y);
+        sq = add(sq, dsq);
+        dsq = add(dsq, two);
+    }
+    // f(x) stepped by finite differences; a second copy runs ahead to prefetch the table
+    // entry it will need, since the lookups land anywhere in the table.
+    constexpr int AHEAD = 16;
+    const std::uint64_t d3 = 6 % p;
+    std::uint64_t f = curve.b(), d1 = (1 + curve.a()) % p, d2 = 6 % p;
+    std::uint64_t fa = f, a1 = d1, a2 = d2;
+    for (int i = 0; i < AHEAD; ++i) {
+        fa = add(fa, a1);
+        a1 = add(a1, a2);
+        a2 = add(a2, d3);
+    }
+    // Hasse bounds the count; two slack entries take the unconditional writes below.
+    std::vector<XY> points(static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 4));
+    XY* out = points.data();
     for (std::uint64_t x = 0; x < p; ++x) {
+        __builtin_prefetch(&root[fa]);
+        fa = add(fa, a1);
+        a1 = add(a1, a2);
+        a2 = add(a2, d3);
+        // Without branches: whether x has 0, 1 or 2 points is as good as random.
         const std::uint32_t y0 = root[f];
-        if (y0 == 0) {
-            points.push_back({x, 0});
-        } else if (y0 != NONE) {
-            points.push_back({x, y0});
-            points.push_back({x, p - y0});
-        }
+        out[0] = {x, y0};
+        out[1] = {x, p - y0};
+        out += static_cast<std::size_t>(y0 != NONE) + static_cast<std::size_t>(y0 != NONE && y0 != 0);
         f = add(f, d1);
         d1 = add(d1, d2);
         d2 = add(d2, d3);
     }
+    points.resize(static_cast<std::size_t>(out - points.data()));
     return points;  // ascending in x, then y, by construction
 }
 

@@ -141,16 +141,30 @@ void rebuild_fp_curve(EllipticState& state) {
     const std::uint64_t order = group_order(c);
 
     FpView view{std::nullopt, std::move(std::get<std::vector<XY>>(points)), c, order, hasse_low(pv), hasse_high(pv)};
-    if (pv <= FP_GENERATORS_MAX_P) view.generator_count = generators_among(c, view.points, order).size();
+    const std::vector<XY>& pts = view.points;
+    // Counting generators needs every point's order; the base point then comes from the same
+    // orders (the first point of the largest order), without a second search.
+    std::optional<std::size_t> best;
+    if (pv <= FP_GENERATORS_MAX_P) {
+        const std::vector<std::uint64_t> orders = orders_of_points(c, pts, order);
+        view.generator_count = static_cast<std::uint64_t>(std::count(orders.begin(), orders.end(), order));
+        std::uint64_t best_order = 1;
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            if (orders[i] > best_order) {
+                best_order = orders[i];
+                best = i;
+            }
+        }
+    } else if (const auto point = best_base_point_among(c, pts, order)) {
+        best = index_of(pts, *point);
+    }
     state.fp_view = std::move(view);
-    const std::vector<XY>& pts = state.fp_view->points;
 
-    state.fp_p_index = 0;
-    if (const auto best = best_base_point_among(c, pts, order))
-        state.fp_p_index = index_of(pts, *best).value_or(0);
+    state.fp_p_index = best.value_or(0);
     state.fp_q_index = 0;
-    if (state.fp_p_index < pts.size())
-        state.fp_q_index = gentle_partner(c, pts, pts[state.fp_p_index]).value_or(0);
+    const std::vector<XY>& stored = state.fp_view->points;
+    if (state.fp_p_index < stored.size())
+        state.fp_q_index = gentle_partner(c, stored, stored[state.fp_p_index]).value_or(0);
 }
 
 void rebuild_key_demo(EllipticState& state) {
