@@ -415,7 +415,7 @@ const std::array<Defense, 46> DEFENSES = {{
      "Tampered updates and malicious dependencies: you know what you ship and accept only signed artefacts built from reviewed sources.",
      STD_SBOM_SIGNING},
     {"dmarc", "DMARC / DKIM / SPF + BIMI",
-     "Domain spoofing and brand phishing: receivers reject mail that claims your domain without your signature, and mail clients can show your verified logo.",
+     "Domain spoofing and brand phishing: receivers reject mail that claims your domain but fails both its aligned SPF and DKIM checks, and mail clients can show your verified logo.",
      STD_DMARC},
     {"fde", "Full-disk / device encryption",
      "Data theft from lost or stolen devices: the disk cannot be read without the user's unlock secret.",

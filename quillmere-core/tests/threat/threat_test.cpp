@@ -41,7 +41,9 @@ TEST(ThreatTables, InvariantsHoldForEveryRow) {
             EXPECT_GE(a.defenses.size(), 2u) << row;
             EXPECT_LE(a.defenses.size(), 5u) << row;
             EXPECT_FALSE(a.description.empty()) << row;
-            if (a.category == AttackCategory::AiDriven) EXPECT_TRUE(a.ai_driven) << row;
+            if (a.category == AttackCategory::AiDriven) {
+                EXPECT_TRUE(a.ai_driven) << row;
+            }
             for (std::string_view id : a.techniques)
                 EXPECT_TRUE(is_technique_id(id) || is_atlas_technique_id(id)) << row << " " << id;
             EXPECT_EQ(defenses_for_attack(a).size(), a.defenses.size()) << row << ": a key does not resolve";
@@ -58,6 +60,102 @@ TEST(ThreatTables, InvariantsHoldForEveryRow) {
         EXPECT_NE(d.stops.find(": "), std::string_view::npos) << d.key;
         EXPECT_GE(d.standards.size(), 2u) << d.key;
         EXPECT_LE(d.standards.size(), 5u) << d.key;
+    }
+}
+
+// The texts the program quotes word for word: profiles, telling attack rows and defense rows.
+TEST(ThreatTables, QuotedTextsAreExact) {
+    struct ProfileText {
+        std::string_view description;
+        std::vector<std::string_view> assets;
+    };
+    const ProfileText profiles[6] = {
+        {"Online/mobile banking, call center, payment rails and core banking systems.",
+         {"Customer accounts and balances", "Payment systems (wires, cards, instant payments)",
+          "Customer identity data (KYC records)", "Signing and PIN keys in HSMs", "Long-lived confidential traffic",
+          "Trust & regulatory standing"}},
+        {"Online store: web front-end, checkout, customer accounts, payment integration.",
+         {"Customer accounts and stored payment methods", "Checkout page and card data in transit",
+          "Customer PII and order history", "Inventory, pricing and promotions", "Site availability (revenue per minute)"}},
+        {"A personal or work laptop: files, browser sessions, saved passwords, developer tools.",
+         {"Local files and documents", "Browser sessions and saved passwords", "SSH/API keys and source code",
+          "Device integrity (boot chain, OS)", "Backups"}},
+        {"A smartphone: your phone number, messaging, authenticator apps, banking apps, photos.",
+         {"Phone number (SMS codes, account recovery)", "Messages, photos and contacts", "Authenticator / passkey store",
+          "Banking and payment apps", "Location and microphone"}},
+        {"A mailbox (personal or corporate): the key to password resets and business conversations.",
+         {"Mailbox contents and attachments", "Account recovery for every other service",
+          "Your domain's reputation (sender trust)", "Payment instructions in business email",
+          "AI assistants with access to mail"}},
+        {"AI agents & LLM apps: copilots, support bots, coding agents and autonomous agents that read data and call tools.",
+         {"System prompts & instructions", "Tool / API credentials held by the agent", "Connected data stores & RAG corpora",
+          "Model weights & fine-tunes", "User conversations & PII", "Agent action logs"}},
+    };
+    for (std::uint8_t t = 0; t < 6; ++t) {
+        EXPECT_EQ(PROFILES[t].target, t);
+        EXPECT_EQ(PROFILES[t].description, profiles[t].description) << int(t);
+        EXPECT_EQ(std::vector<std::string_view>(PROFILES[t].assets.begin(), PROFILES[t].assets.end()), profiles[t].assets)
+            << int(t);
+    }
+
+    struct DescriptionText {
+        std::uint8_t target;
+        std::size_t row;  // from 1
+        std::string_view text;
+    };
+    const DescriptionText descriptions[] = {
+        {0, 1, "LLMs write fluent, personalised lures in any language at massive scale, removing the typos that used to give "
+               "phishing away. Targets online-banking logins and staff credentials."},
+        {0, 10, "Adversaries record encrypted traffic and archives today, planning to break the RSA/ECDH key exchange once a "
+                "large quantum computer exists. Bank data must stay secret for decades."},
+        {1, 9, "Hidden instructions in product reviews or chat messages trick the AI assistant into leaking data, issuing "
+               "refunds or giving false prices (MITRE ATLAS AML.T0051)."},
+        {1, 10, "Recorded TLS traffic with customer PII could be decrypted later by a quantum computer; lower priority than "
+                "for banks because most shop data loses value fast."},
+        {3, 6, "Mercenary spyware compromises the phone via a message without any tap; rare but severe for journalists and "
+               "executives (Lockdown Mode helps)."},
+        {5, 1, "Hidden instructions in an email, web page, ticket or shared document are read by the agent, which then uses "
+               "its own tools (send mail, fetch URL, write file) to leak data or act for the attacker (OWASP LLM01:2025 "
+               "Prompt Injection)."},
+    };
+    for (const auto& d : descriptions)
+        EXPECT_EQ(PROFILES[d.target].attacks[d.row - 1].description, d.text) << int(d.target) << " #" << d.row;
+
+    struct DefenseText {
+        std::string_view key, stops;
+        std::vector<std::string_view> standards;
+    };
+    const DefenseText defenses[] = {
+        {"passkeys",
+         "Phishing and credential stuffing: the key is bound to the real site's origin and there is no password to steal "
+         "or reuse.",
+         {"FIDO2 / CTAP2", "W3C WebAuthn", "NIST SP 800-63B (AAL3 with hardware keys)"}},
+        {"pq_tls",
+         "Harvest-now-decrypt-later on traffic: session keys need both classical X25519 and ML-KEM to be broken.",
+         {"TLS 1.3 (RFC 8446)", "X25519MLKEM768 hybrid key exchange", "FIPS 203 (ML-KEM)"}},
+        {"oob_callback",
+         "CEO fraud, BEC and deepfake calls: confirm via a known number or second approver, never via the request itself.",
+         {"Call back on a number already on file", "Dual approval (four-eyes) for payee changes", "Pre-agreed code words"}},
+        {"backups", "Ransomware and destructive attacks: you can restore without paying.",
+         {"3 copies, 2 media, 1 offsite/offline", "Immutable (WORM) storage", "Regular restore tests"}},
+        {"ai_guardrails", "Prompt injection: untrusted content cannot silently trigger tools, send data or change settings.",
+         {"OWASP Top 10 for LLM Apps 2025 (LLM01, LLM02, LLM07)", "MITRE ATLAS", "Human confirmation for side-effects"}},
+        {"model_provenance",
+         "Malicious model weights and AI packages: verify who published a model, record what it was built from, and load "
+         "weights in a format that cannot run code (safetensors, not pickle).",
+         {"OWASP LLM03:2025 Supply Chain", "CycloneDX ML-BOM / SPDX 3.0 AI profile", "Sigstore signing + SLSA provenance",
+          "safetensors instead of pickle"}},
+        {"spend_caps",
+         "Denial-of-wallet and runaway agent loops: per-user and per-key token budgets, step limits and hard monthly spend "
+         "caps.",
+         {"OWASP LLM10:2025 Unbounded Consumption", "MITRE ATLAS AML.T0034 (Cost Harvesting)",
+          "Per-key budgets + billing alerts"}},
+    };
+    for (const auto& d : defenses) {
+        const Defense* row = defense_by_key(d.key);
+        ASSERT_NE(row, nullptr) << d.key;
+        EXPECT_EQ(row->stops, d.stops) << d.key;
+        EXPECT_EQ(std::vector<std::string_view>(row->standards.begin(), row->standards.end()), d.standards) << d.key;
     }
 }
 
