@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -134,14 +135,10 @@ protected:
         return k;
     }
     static bool y_is_odd(const P256Point& p) { return p.y[31] & 1; }
-    // y <= p - y, that is y is the smaller root of its X.
+    // y <= p - y, that is y <= (p - 1) / 2 for the odd field prime: decided without the decoder.
     static bool y_is_small(const P256Point& p) {
-        auto mirrored = decode_public_key([&] {
-            std::vector<std::uint8_t> k{std::uint8_t(0x05)};
-            k.insert(k.end(), p.x.begin(), p.x.end());
-            return k;
-        }());
-        return mirrored && mirrored->y == p.y;
+        static const auto half = unhex_array<32>("7fffffff800000008000000000000000000000007fffffffffffffffffffffff");
+        return std::memcmp(p.y.data(), half.data(), 32) <= 0;
     }
 };
 
