@@ -11,10 +11,11 @@
 
 namespace qm::ec {
 
-// An affine point as stored in point lists (the lists never hold 𝒪).
+// An affine point as stored in point lists (the lists never hold 𝒪). Trivial, so a list of
+// a million of them is sized by a plain memset.
 struct XY {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
+    std::uint64_t x;
+    std::uint64_t y;
     friend bool operator==(const XY&, const XY&) = default;
 };
 

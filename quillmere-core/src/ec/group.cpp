@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "common/format.hpp"
 #include "ec/concat.hpp"
@@ -342,8 +343,10 @@ std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) 
         return s >= p ? s - p : s;
     };
     const std::uint64_t two = 2 % p;
-    for (std::uint64_t y = 0, sq = 0, dsq = 1 % p; y <= p / 2; ++y) {  // y² stepped by 2y + 1
-        if (root[sq] == NONE) root[sq] = static_cast<std::uint32_t>(y);
+    // y² stepped by 2y + 1. No entry is hit twice: the other root of y² is p − y > p/2, so
+    // "only when still none" needs no test (and the scattered writes need no reads).
+    for (std::uint64_t y = 0, sq = 0, dsq = 1 % p; y <= p / 2; ++y) {
+        root[sq] = static_cast<std::uint32_t>(y);
         sq = add(sq, dsq);
         dsq = add(dsq, two);
     }
@@ -358,24 +361,33 @@ std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) 
         a1 = add(a1, a2);
         a2 = add(a2, d3);
     }
-    // Hasse bounds the count; two slack entries take the unconditional writes below.
-    std::vector<XY> points(static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 4));
-    XY* out = points.data();
+    // Points go first into a compact scratch list of 32-bit pairs, written without branches
+    // (whether x has 0, 1 or 2 points is as good as random); Hasse bounds its length, two
+    // slack pairs take the unconditional writes. The result is then sized once and filled
+    // once, instead of being zeroed first.
+    const std::size_t bound = static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 4);
+    const auto scratch = std::make_unique_for_overwrite<std::uint32_t[]>(2 * bound);
+    std::uint32_t* out = scratch.get();
     for (std::uint64_t x = 0; x < p; ++x) {
         __builtin_prefetch(&root[fa]);
         fa = add(fa, a1);
         a1 = add(a1, a2);
         a2 = add(a2, d3);
-        // Without branches: whether x has 0, 1 or 2 points is as good as random.
         const std::uint32_t y0 = root[f];
-        out[0] = {x, y0};
-        out[1] = {x, p - y0};
-        out += static_cast<std::size_t>(y0 != NONE) + static_cast<std::size_t>(y0 != NONE && y0 != 0);
+        out[0] = static_cast<std::uint32_t>(x);
+        out[1] = y0;
+        out[2] = static_cast<std::uint32_t>(x);
+        out[3] = static_cast<std::uint32_t>(p - y0);
+        out += 2 * (static_cast<std::size_t>(y0 != NONE) + static_cast<std::size_t>(y0 != NONE && y0 != 0));
         f = add(f, d1);
         d1 = add(d1, d2);
         d2 = add(d2, d3);
     }
-    points.resize(static_cast<std::size_t>(out - points.data()));
+    const std::size_t n = static_cast<std::size_t>(out - scratch.get()) / 2;
+    std::vector<XY> points;
+    points.reserve(n);
+    const std::uint32_t* in = scratch.get();
+    for (std::size_t i = 0; i < n; ++i, in += 2) points.push_back({in[0], in[1]});
     return points;  // ascending in x, then y, by construction
 }
 
