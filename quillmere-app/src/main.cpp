@@ -1,22 +1,21 @@
 // Process entry: the real outside world handed to the start-up sequence.
-#include <openssl/crypto.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/crypto_runtime.hpp"
+#include "entry.hpp"
 #include "fatal.hpp"
 #include "panic_hook.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/window.hpp"
-#include "entry.hpp"
 
 int main(int argc, char** argv) {
     qm::app::mark_main_thread();
     // Without its exit-time clean-up, OpenSSL stays usable by job threads still running at exit.
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    qm::init_crypto_runtime();
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     qm::app::ProgramHooks hooks;

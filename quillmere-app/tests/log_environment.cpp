@@ -1,5 +1,9 @@
-// Every test logs into one temporary folder, never into the user's data folder.
+// Every test logs into one temporary folder, never into the user's data folder; and, as in
+// the program, OpenSSL keeps its state to the end, since a job of a tab drawn by a test may
+// still be running when the test process exits.
 #include <gtest/gtest.h>
+
+#include "common/crypto_runtime.hpp"
 
 #include "log.hpp"
 #include "test_support.hpp"
@@ -18,6 +22,7 @@ private:
     std::unique_ptr<qm::test::TempDir> dir_;
 };
 
+[[maybe_unused]] const bool g_crypto_runtime = qm::init_crypto_runtime();
 [[maybe_unused]] const auto* const g_env = ::testing::AddGlobalTestEnvironment(new LogEnvironment);
 
 }  // namespace
