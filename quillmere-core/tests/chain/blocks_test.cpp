@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace qm::chain {
@@ -328,6 +329,70 @@ TEST(ValidateChain, EditsAndTheirRepairs) {
         forged.amount = 5;
         d.pending.push_back(forged);
         EXPECT_FALSE(validate_chain(d));
+    }
+}
+
+// A correct own hash with fewer leading zero bits than the block's difficulty of 12.
+void store_weak_work(Block& b) {
+    b.difficulty = 12;
+    for (b.nonce = 0; leading_zero_bits(block_hash(b)) >= 12; ++b.nonce) {
+    }
+    b.hash = block_hash(b);
+}
+
+TEST(ValidateChain, ChecksInTheirOrder) {
+    // Each row breaks two things; the check that runs first names the error.
+    using Edit = std::function<void(Chain&)>;
+    const Edit bad_signature_in_block_1 = [](Chain& c) {
+        c.blocks[1].txs[0].amount = 999999;
+        ASSERT_TRUE(remine_from(c, 1).ok());
+    };
+    struct Case {
+        const char* name;
+        Edit edit;
+        ChainError expected;
+    };
+    const Case cases[] = {
+        {"stale hash before a broken link", [](Chain& c) { c.blocks[2].prev_hash[0] ^= 1; }, ChainError::BadHash{2}},
+        {"broken link before too little work",
+         [](Chain& c) {
+             c.blocks[2].prev_hash[0] ^= 1;
+             store_weak_work(c.blocks[2]);
+         },
+         ChainError::BrokenLink{2}},
+        {"every block's hash before any payment",
+         [&](Chain& c) {
+             bad_signature_in_block_1(c);
+             c.blocks[2].nonce += 1;
+         },
+         ChainError::BadHash{2}},
+        {"every block's link before any payment",
+         [&](Chain& c) {
+             bad_signature_in_block_1(c);
+             c.blocks[2].prev_hash[0] ^= 1;
+             ASSERT_TRUE(proof_of_work(c.blocks[2]).ok());
+         },
+         ChainError::BrokenLink{2}},
+        {"every block's work before any payment",
+         [&](Chain& c) {
+             bad_signature_in_block_1(c);
+             store_weak_work(c.blocks[2]);
+         },
+         ChainError::NotEnoughWork{2}},
+        {"the earliest broken block first",
+         [](Chain& c) {
+             c.blocks[1].nonce += 1;
+             c.blocks[2].nonce += 1;
+         },
+         ChainError::BadHash{1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain chain = demo_chain();
+        c.edit(chain);
+        const auto got = validate_chain(chain);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, c.expected) << got->debug();
     }
 }
 
