@@ -137,6 +137,33 @@ TEST(Montgomery, AgreesWithPlainReductionInBothWidths) {
     }
 }
 
+// Above 2^32 the order search runs on 64-bit words. y² = x³ + 1 with p ≡ 2 (mod 3) is
+// supersingular, so #E = p + 1 is known without counting; its rational points (2, ±3),
+// (0, ±1) and (−1, 0) keep their orders 6, 3 and 2.
+TEST(GroupFacts, OrderSearchAboveThirtyTwoBits) {
+    std::uint64_t p = (1ULL << 32) + 1;
+    while (!(p % 12 == 11 && is_prime_small(p))) ++p;  // ≡ 3 (mod 4) too, for easy roots
+    const Curve c = make(p, 0, 1);
+    const std::uint64_t n = p + 1;
+    std::vector<XY> pts = {{2, 3}, {0, 1}, {p - 1, 0}, {2, p - 3}};
+    // A few more points, with y = r^((p+1)/4).
+    for (std::uint64_t x = 3; pts.size() < 21; ++x) {
+        const std::uint64_t r = add_mod(mul_mod(mul_mod(x, x, p), x, p), 1, p);
+        if (pow_mod(r, (p - 1) / 2, p) != 1) continue;
+        pts.push_back({x, pow_mod(r, (p + 1) / 4, p)});
+    }
+    const auto orders = orders_of_points(c, pts, n);
+    EXPECT_EQ(orders[0], 6u);
+    EXPECT_EQ(orders[1], 3u);
+    EXPECT_EQ(orders[2], 2u);
+    EXPECT_EQ(orders[3], 6u);
+    const Factorisation f = prime_factors(n);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_EQ(orders[i], order_given_factors(c, Point::affine(pts[i]), n, f)) << i;
+        EXPECT_TRUE(scalar_mul_plain(c, Point::affine(pts[i]), orders[i]).is_infinity()) << i;
+    }
+}
+
 TEST(Enumerate, BoundAndMessage) {
     const Curve big = make(1000003, 0, 7);
     const auto ok = enumerate_points(big);
