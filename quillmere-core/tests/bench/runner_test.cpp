@@ -290,6 +290,65 @@ TEST(BenchPrimitives, Rfc7748Section6_1) {
     EXPECT_EQ(x25519(b, bb, pa), k);
 }
 
+// The round-trip self-check cannot tell a wrong cipher or digest from a right one.
+// AES-256-GCM: McGrew and Viega, "The Galois/Counter Mode of Operation", test cases 13 to 15
+// (empty associated data). Digests: the FIPS 180-4 and FIPS 202 examples for "abc", and "".
+TEST(BenchPrimitives, PublishedAesGcmAndHashVectors) {
+    const Backend& b = real_backend();
+    const struct {
+        const char* name;
+        std::string_view key, nonce, plaintext, ciphertext_and_tag;
+    } gcm[] = {
+        {"case 13, empty message", "0000000000000000000000000000000000000000000000000000000000000000",
+         "000000000000000000000000", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+        {"case 14, one zero block", "0000000000000000000000000000000000000000000000000000000000000000",
+         "000000000000000000000000", "00000000000000000000000000000000",
+         "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
+        {"case 15, four blocks", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
+         "cafebabefacedbaddecaf888",
+         "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+         "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255",
+         "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+         "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad"
+         "b094dac5d93471bdec1a502270e3cc6c"},
+    };
+    for (const auto& c : gcm) {
+        SCOPED_TRACE(c.name);
+        auto cipher = b.aes_gcm(unhex_array<32>(c.key));
+        const auto nonce = unhex_array<12>(c.nonce);
+        const Bytes pt = unhex(c.plaintext), want = unhex(c.ciphertext_and_tag);
+        Bytes ct, back;
+        ASSERT_TRUE(cipher->encrypt(nonce, pt, ct));
+        EXPECT_EQ(ct, want);
+        ASSERT_TRUE(cipher->decrypt(nonce, want, back));
+        EXPECT_EQ(back, pt);
+        Bytes bad_tag = want;
+        bad_tag.back() ^= 0x01;
+        EXPECT_FALSE(cipher->decrypt(nonce, bad_tag, back));
+    }
+
+    const struct {
+        BenchAlgorithm algorithm;
+        std::string_view message, digest;
+    } hashes[] = {
+        {BenchAlgorithm::Sha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {BenchAlgorithm::Sha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {BenchAlgorithm::Sha3_256, "abc", "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532"},
+        {BenchAlgorithm::Sha3_256, "", "a7ffc6f8bf1ed76651c14756a061d662f580ff4de43b49fa82d80a4b80f8434a"},
+    };
+    for (const auto& c : hashes) {
+        SCOPED_TRACE(std::string(display_name(c.algorithm)) + " of \"" + std::string(c.message) + "\"");
+        const std::span<const std::uint8_t> m(reinterpret_cast<const std::uint8_t*>(c.message.data()),
+                                              c.message.size());
+        auto h = b.hasher(c.algorithm);
+        Key32 first{}, second{};
+        h->digest(m, first);
+        h->digest(m, second);  // the context is reused by every timed call
+        EXPECT_EQ(first, unhex_array<32>(c.digest));
+        EXPECT_EQ(second, first);
+    }
+}
+
 TEST(BenchPrimitives, EcdsaKeysAreWipedOnRelease) {
     alignas(EcdsaKeyPair) unsigned char storage[sizeof(EcdsaKeyPair)];
     auto* key = new (storage) EcdsaKeyPair;
