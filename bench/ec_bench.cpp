@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ec/fp_section.hpp"
@@ -106,9 +107,9 @@ BENCHMARK(BM_EnumerateFloorAllocateAndWrite)->Unit(benchmark::kMillisecond)->App
 
 void rebuild_fp(benchmark::State& state, const char* p, const char* a, const char* b) {
     EllipticState s = elliptic_initial_state();
-    s.fp_p_text = p;
-    s.fp_a_text = a;
-    s.fp_b_text = b;
+    s.fp_p_text = std::string(p);
+    s.fp_a_text = std::string(a);
+    s.fp_b_text = std::string(b);
     for (auto _ : state) {
         rebuild_fp_curve(s);
         benchmark::DoNotOptimize(s.fp_view);
@@ -122,9 +123,9 @@ BENCHMARK(BM_RebuildFpCurve1999)->Unit(benchmark::kMillisecond)->Apply(limit);
 
 void BM_RebuildKeyDemo4999(benchmark::State& state) {
     EllipticState s = elliptic_initial_state();
-    s.key_p_text = "4999";
-    s.key_a_text = "2";
-    s.key_b_text = "3";
+    s.key_p_text = std::string("4999");
+    s.key_a_text = std::string("2");
+    s.key_b_text = std::string("3");
     for (auto _ : state) {
         rebuild_key_demo(s);
         benchmark::DoNotOptimize(s.key_view);
@@ -137,7 +138,7 @@ BENCHMARK(BM_RebuildKeyDemo4999)->Unit(benchmark::kMillisecond)->Apply(limit);
 
 void BM_FpFrame20011(benchmark::State& state) {
     EllipticState s = elliptic_initial_state();
-    s.fp_p_text = "20011";
+    s.fp_p_text = std::string("20011");
     rebuild_fp_curve(s);
     for (auto _ : state) {
         clamp_fp_indices(s);
@@ -150,9 +151,9 @@ BENCHMARK(BM_FpFrame20011)->Unit(benchmark::kMicrosecond)->Apply(limit);
 
 void BM_KeyFrame4999(benchmark::State& state) {
     EllipticState s = elliptic_initial_state();
-    s.key_p_text = "4999";
-    s.key_a_text = "2";
-    s.key_b_text = "3";
+    s.key_p_text = std::string("4999");
+    s.key_a_text = std::string("2");
+    s.key_b_text = std::string("3");
     rebuild_key_demo(s);
     s.private_key = 4000;  // clamped to n − 1: Eve's search walks almost the whole order
     for (auto _ : state) benchmark::DoNotOptimize(key_frame(s));

@@ -12,9 +12,9 @@ namespace qm::ec {
 using detail::cat;
 
 void apply_key_textbook(EllipticState& state) {
-    state.key_p_text = "17";
-    state.key_a_text = "2";
-    state.key_b_text = "2";
+    state.key_p_text = std::string("17");
+    state.key_a_text = std::string("2");
+    state.key_b_text = std::string("2");
     rebuild_key_demo(state);
 }
 
@@ -75,7 +75,7 @@ std::string eve_text(std::uint64_t steps) {
 std::string trace_heading(std::uint64_t k) {
     std::string binary;
     for (std::uint64_t v = k; v != 0; v >>= 1) binary.insert(binary.begin(), static_cast<char>('0' + (v & 1)));
-    if (binary.empty()) binary = "0";
+    if (binary.empty()) binary.push_back('0');
     std::string out = "k = ";
     out += u64_to_string(k);
     out += " = 0b";
