@@ -84,17 +84,16 @@ struct Candidate {
     double w;
 };
 
-// Among candidates within TIE of the smallest, the first in the plain enumeration's order
-// (c1 ascending, then c2) — the one its strict-improvement rule keeps.
+// The plain enumeration's own rule replayed over the candidates in its order (c1 ascending,
+// then c2): the first is kept until one is better by more than TIE. Candidates left out are
+// farther by far more than TIE, so they could only have been replaced.
 std::optional<LatticeVector> pick_first_minimal(const Basis2& b, std::vector<Candidate>& cands) {
     if (cands.empty()) return std::nullopt;
-    double wmin = std::numeric_limits<double>::infinity();
-    for (const auto& c : cands) wmin = std::min(wmin, c.w);
-    const Candidate* best = nullptr;
-    for (const auto& c : cands) {
-        if (c.w > wmin + TIE) continue;
-        if (!best || c.c1 < best->c1 || (c.c1 == best->c1 && c.c2 < best->c2)) best = &c;
-    }
+    std::sort(cands.begin(), cands.end(),
+              [](const Candidate& x, const Candidate& y) { return x.c1 != y.c1 ? x.c1 < y.c1 : x.c2 < y.c2; });
+    const Candidate* best = &cands.front();
+    for (const auto& c : cands)
+        if (c.w < best->w - TIE) best = &c;
     const Vec2 v = combine(b, best->c1, best->c2);
     return LatticeVector{v.x, v.y, best->c1, best->c2};
 }

@@ -206,6 +206,26 @@ TEST(Geometry, ExtremeInputsEndWithThePlainAnswer) {
     }
 }
 
+TEST(Geometry, NearTiesFollowTheStrictImprovementRule) {
+    // Four corners within 1.2e-9 of each other in squared distance, met in the order
+    // (0, 0) +0.6e-9, (0, 1) +0.3e-9, (1, 0) −0.3e-9, (1, 1) −0.6e-9: the enumeration keeps
+    // (0, 0) until (1, 1) beats it by more than 1e-9; the smallest "within 1e-9" would be (0, 1).
+    const Basis2 id{{1, 0}, {0, 1}};
+    const Vec2 targets[] = {{0.5 + 0.45e-9, 0.5 + 0.15e-9}, {0.5 - 0.45e-9, 0.5 - 0.15e-9}, {0.5 + 0.15e-9, 0.5 + 0.45e-9},
+                            {0.5 + 0.3e-9, 0.5 + 0.3e-9}};
+    for (Vec2 t : targets) {
+        const std::string what = std::to_string(t.x - 0.5) + ", " + std::to_string(t.y - 0.5);
+        expect_same(closest_vector_2d(id, t), plain_closest(id, t), what);
+        for (std::int64_t k = 1; k <= 8; ++k) {
+            const Basis2 bad = scramble_basis(id, k);
+            expect_same(closest_vector_2d(bad, t), plain_closest(bad, t), what + " k " + std::to_string(k));
+        }
+    }
+    const auto first = closest_vector_2d(id, targets[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::make_pair(first->c1, first->c2), std::make_pair(std::int64_t{1}, std::int64_t{1}));
+}
+
 TEST(Geometry, BabaiTieCountsAsRight) {
     // Identity basis, t = (0.5, 0.5), k = 3: Babai with the bad basis lands on (1, 1), the
     // enumeration on (0, 0); both are √0.5 away, so Babai is right.
