@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/format.hpp"
+#include "common/panic.hpp"
 #include "ec/concat.hpp"
 
 namespace qm::ec {
@@ -18,6 +19,7 @@ void apply_fp_preset(EllipticState& state, const FpPreset& preset) {
 }
 
 void clamp_fp_indices(EllipticState& state) {
+    if (!state.fp_view || state.fp_view->points.empty()) panic("clamp_fp_indices: no point to select");
     const std::uint64_t last = state.fp_view->points.size() - 1;
     state.fp_p_index = std::min(state.fp_p_index, last);
     state.fp_q_index = std::min(state.fp_q_index, last);
@@ -29,7 +31,8 @@ std::uint64_t order_in_view(const FpView& view, const Point& p) {
 
 FpFrame fp_frame(const FpView& view, std::uint64_t p_index, std::uint64_t q_index) {
     const Curve& c = view.curve;
-    FpFrame f{Point::affine(view.points.at(p_index)), Point::affine(view.points.at(q_index)), Point::infinity(),
+    if (p_index >= view.points.size() || q_index >= view.points.size()) panic("fp_frame: index not clamped");
+    FpFrame f{Point::affine(view.points[p_index]), Point::affine(view.points[q_index]), Point::infinity(),
               std::nullopt, std::nullopt, 0, 0};
     const AddResult sum = point_add(c, f.p, f.q);
     f.r = sum.sum;

@@ -8,7 +8,6 @@
 
 #include "common/format.hpp"
 #include "ec/concat.hpp"
-#include "common/panic.hpp"
 #include "ec/montgomery.hpp"
 
 namespace qm::ec {
@@ -422,18 +421,18 @@ std::optional<XY> best_base_point_among(const Curve& curve, std::span<const XY> 
     return best;
 }
 
+// Both enumerate before counting: for a p too large to enumerate the count alone would run
+// for ages before the error could be returned.
 std::variant<std::vector<XY>, std::string> generators(const Curve& curve) {
-    const std::uint64_t n = group_order(curve);
     auto points = enumerate_points(curve);
     if (auto* err = std::get_if<std::string>(&points)) return *err;
-    return generators_among(curve, std::get<std::vector<XY>>(points), n);
+    return generators_among(curve, std::get<std::vector<XY>>(points), group_order(curve));
 }
 
 std::variant<std::optional<XY>, std::string> best_base_point(const Curve& curve) {
-    const std::uint64_t n = group_order(curve);
     auto points = enumerate_points(curve);
     if (auto* err = std::get_if<std::string>(&points)) return *err;
-    return best_base_point_among(curve, std::get<std::vector<XY>>(points), n);
+    return best_base_point_among(curve, std::get<std::vector<XY>>(points), group_order(curve));
 }
 
 std::vector<Point> multiples_of_point(const Curve& curve, const Point& p, std::uint64_t count) {

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "common/format.hpp"
+#include "common/panic.hpp"
 #include "ec/concat.hpp"
 #include "ec/group.hpp"
 
@@ -29,6 +30,7 @@ std::uint64_t random_private_key(double input_time, std::uint64_t upper) {
 }
 
 KeyBase key_base(EllipticState& state) {
+    if (!state.key_view || state.key_view->points.empty()) panic("key_base: no key view");
     const KeyView& view = *state.key_view;
     state.key_g_index = std::min<std::uint64_t>(state.key_g_index, view.points.size() - 1);
     KeyBase base;

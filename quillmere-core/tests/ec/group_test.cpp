@@ -174,6 +174,10 @@ TEST(Enumerate, BoundAndMessage) {
     EXPECT_EQ(std::get<std::string>(too_big), "p too large to enumerate (max 1000003)");
     EXPECT_EQ(std::get<std::string>(generators(make(1000033, 0, 7))), "p too large to enumerate (max 1000003)");
     EXPECT_EQ(std::get<std::string>(best_base_point(make(1000033, 0, 7))), "p too large to enumerate (max 1000003)");
+    // The error comes back at once even where counting the points would take years.
+    const Curve huge = make(18446744073709551557ULL, 1, 1);
+    EXPECT_EQ(std::get<std::string>(generators(huge)), "p too large to enumerate (max 1000003)");
+    EXPECT_EQ(std::get<std::string>(best_base_point(huge)), "p too large to enumerate (max 1000003)");
 }
 
 TEST(PrimeFactors, Table) {
