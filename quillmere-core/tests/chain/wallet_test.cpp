@@ -185,6 +185,19 @@ TEST_F(VerifyTx, RejectsEachDefect) {
         {"edited seq", [](Transaction& t) { t.seq = 1; }, false},
         {"edited kind", [](Transaction& t) { t.kind = TxKind::Mint; }, false},
         {"edited from", [](Transaction& t) { t.from = demo_wallets().pip.address; }, false},
+        {"valid signature by another wallet's key",
+         [](Transaction& t) {
+             // Pip signs the very text that names Momo as sender: only the address check can object.
+             const Wallet& pip = demo_wallets().pip;
+             const std::string text = signed_text(t);
+             auto sig = qm::ecdsa_p256_sign(
+                 pip.secret_key,
+                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+             ASSERT_TRUE(sig);
+             t.signature.assign(sig->begin(), sig->end());
+             t.public_key = encode_point(pip.public_key);
+         },
+         false},
     };
     for (const auto& c : cases) {
         Transaction t = good;
