@@ -52,8 +52,13 @@ std::vector<const Attack*> attacks_by_risk(std::uint8_t target, bool ai_only) {
 
 std::vector<DefenseScore> ranked_defenses(std::uint8_t target) {
     std::vector<DefenseScore> scores;
+    scores.reserve(DEFENSES.size());
     for (const Attack& a : profile_by_index(target).attacks) {
-        for (const Defense* d : defenses_for_attack(a)) {
+        // The same lookup as defenses_for_attack, without building its list per attack.
+        for (std::string_view key : a.defenses) {
+            const auto row = std::find_if(DEFENSES.begin(), DEFENSES.end(), [&](const Defense& d) { return d.key == key; });
+            if (row == DEFENSES.end()) continue;
+            const Defense* d = &*row;
             auto it = std::find_if(scores.begin(), scores.end(),
                                    [&](const DefenseScore& s) { return s.defense->key == d->key; });
             if (it != scores.end()) {
