@@ -208,7 +208,8 @@ bool invert_mod_order(BIGNUM* x) {
     const bool ok = mpz_invert(v, v, n) != 0;
     bytes.fill(0);
     std::size_t count = 0;
-    if (ok) mpz_export(bytes.data() + 32 - (mpz_sizeinbase(v, 256)), &count, 1, 1, 1, 0, v);
+    // Right-aligned in 32 bytes; GMP documents sizes in bases 2 to 62 only, so count bits.
+    if (ok) mpz_export(bytes.data() + 32 - (mpz_sizeinbase(v, 2) + 7) / 8, &count, 1, 1, 1, 0, v);
     mpz_clear(v);
     mpz_clear(n);
     return ok && BN_bin2bn(bytes.data(), 32, x) != nullptr;

@@ -1,5 +1,7 @@
 #include "common/ecdsa_p256.hpp"
 
+#include "common/random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +87,31 @@ TEST(EcdsaP256, Rfc6979Vectors) {
         EXPECT_TRUE(qm::ecdsa_p256_verify(pub, bytes_of(c.message), *sig));
         EXPECT_TRUE(qm::ecdsa_p256_verify_digest(pub, digest, *sig));
     }
+}
+
+TEST(EcdsaP256, SignaturesVerifyThroughOpenSsl) {
+    // Many keys and digests: about one in 256 inverses or s values starts with a zero byte,
+    // which is where padding slips show.
+    qm::SplitMix64 rng(6979);
+    auto fill = [&](std::array<std::uint8_t, 32>& out) {
+        for (std::size_t i = 0; i < 32; i += 8) {
+            const std::uint64_t w = rng.next();
+            for (std::size_t j = 0; j < 8; ++j) out[i + j] = std::uint8_t(w >> (8 * j));
+        }
+    };
+    int short_s = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::array<std::uint8_t, 32> secret{}, digest{};
+        fill(secret);
+        fill(digest);
+        if (!qm::p256_scalar_in_range(secret)) continue;
+        auto pub = qm::p256_public_key(secret);
+        auto sig = qm::ecdsa_p256_sign_digest(secret, digest);
+        ASSERT_TRUE(pub && sig) << "pair " << i;
+        EXPECT_TRUE(qm::ecdsa_p256_verify_digest(*pub, digest, *sig)) << "pair " << i;
+        short_s += (*sig)[32] == 0;
+    }
+    EXPECT_GT(short_s, 0) << "no s with a leading zero byte among the pairs";
 }
 
 TEST(EcdsaP256, VerifyRejects) {
