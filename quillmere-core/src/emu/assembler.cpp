@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <map>
 #include <string>
 
 #include "common/text.hpp"
@@ -128,7 +129,8 @@ private:
             } else {
                 program_.labels.emplace(std::string(label), queued_.size());
             }
-            text = trim_white_space(text.substr(colon + 1));
+            // The end is trimmed already; trimming it again would rescan the rest for every label.
+            text = trim_start_white_space(text.substr(colon + 1));
         }
         if (text.empty()) return;
         if (text.front() == '.') {
@@ -144,18 +146,14 @@ private:
         if (auto n = parse_number(t)) return *n;
         std::string name(t);
         if (auto it = program_.consts.find(name); it != program_.consts.end()) return it->second;
-        for (const Symbol& s : program_.symbols) {
-            if (s.name == name) return s.addr;
-        }
+        if (const Symbol* s = find_symbol(t)) return s->addr;
         if (t == "K") return 0u;
         return fail(fmt::format("'{}' is not a number, register, constant or symbol", t));
     }
 
     const Symbol* find_symbol(std::string_view name) const {
-        for (const Symbol& s : program_.symbols) {
-            if (s.name == name) return &s;
-        }
-        return nullptr;
+        auto it = symbol_index_.find(name);
+        return it == symbol_index_.end() ? nullptr : &program_.symbols[it->second];
     }
 
     bool defined_name(std::string_view name) const {
@@ -171,6 +169,7 @@ private:
             return false;
         }
         for (std::size_t i = 0; i < words.size(); ++i) program_.memory[next_free_ + i] = words[i];
+        symbol_index_.emplace(std::string(name), program_.symbols.size());
         program_.symbols.push_back(
             Symbol{std::string(name), next_free_, static_cast<std::uint32_t>(count)});
         next_free_ += static_cast<std::uint32_t>(count);
@@ -451,6 +450,8 @@ private:
     Program program_;
     std::vector<Queued> queued_;
     std::vector<AsmError> errors_;
+    // Zero-word symbols are unlimited, so lookups must not walk the list.
+    std::map<std::string, std::size_t, std::less<>> symbol_index_;
     std::uint32_t next_free_ = DATA_START;
 };
 

@@ -1,6 +1,8 @@
 // The source language: lexical helpers, directives, labels, operands and every message.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "emu/assembler.hpp"
 #include "helpers.hpp"
 
@@ -223,6 +225,24 @@ TEST(Assembler, ErrorLinesBecomeNops) {
     // A .const may reuse a symbol's name and then wins in value operands.
     Program q = must_assemble(".table T 5\n.const T 99\nencrypt: mov r0, T\nhalt");
     EXPECT_EQ(q.instrs[0].src.value, 99u);
+}
+
+// Sources near the 1 MiB file limit that once took minutes: a line of 100,000 labels, and
+// 50,000 zero-word symbols each looked up by the next line.
+TEST(Assembler, LargeSources) {
+    std::string labels;
+    for (int i = 0; i < 100000; ++i) labels += fmt::format("a{}: ", i);
+    Program p = must_assemble(labels + "encrypt: halt\n");
+    EXPECT_EQ(p.labels.size(), 100001u);
+    EXPECT_EQ(p.labels.at("a99999"), 0u);
+
+    std::string symbols;
+    for (int i = 0; i < 50000; ++i) symbols += fmt::format(".data D{0}\nmov r0, D{0}\n", i);
+    Program q = must_assemble(symbols + ".data LAST 7\nencrypt: ld r0, [LAST]\nhalt\n");
+    ASSERT_EQ(q.symbols.size(), 50001u);
+    EXPECT_EQ(q.symbols.back(), (Symbol{"LAST", 16, 1}));
+    EXPECT_EQ(q.instrs[49999].src, (Src{false, 16}));
+    EXPECT_EQ(q.instrs.back().kind, InstrKind::Halt);
 }
 
 TEST(Assembler, DisplayForms) {
