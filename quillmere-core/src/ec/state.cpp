@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "common/numerics.hpp"
 #include "common/text.hpp"
 #include "ec/concat.hpp"
 #include "ec/montgomery.hpp"
@@ -108,14 +107,22 @@ std::variant<std::uint64_t, std::string> parse_coefficient(std::string_view labe
     return m - 1 - (*magnitude - 1) % m;
 }
 
+namespace {
+
+// A non-negative double to 64 bits, saturating at the top (the cast alone would be undefined there).
+std::uint64_t saturating_u64(double v) {
+    if (!(v > 0)) return 0;
+    return v >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
 std::uint64_t hasse_low(std::uint64_t p) {
-    const double v = std::ceil(static_cast<double>(p) + 1 - 2 * std::sqrt(static_cast<double>(p)));
-    return v < 0 ? 0 : static_cast<std::uint64_t>(saturating_i64(v));
+    return saturating_u64(std::ceil(static_cast<double>(p) + 1 - 2 * std::sqrt(static_cast<double>(p))));
 }
 
 std::uint64_t hasse_high(std::uint64_t p) {
-    const double v = std::floor(static_cast<double>(p) + 1 + 2 * std::sqrt(static_cast<double>(p)));
-    return v >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(v);
+    return saturating_u64(std::floor(static_cast<double>(p) + 1 + 2 * std::sqrt(static_cast<double>(p))));
 }
 
 void rebuild_fp_curve(EllipticState& state) {

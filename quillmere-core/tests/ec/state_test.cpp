@@ -92,6 +92,10 @@ TEST(EllipticState, Defaults) {
     EXPECT_EQ(v.generator_count, 106u);
     EXPECT_EQ(v.hasse_low, 79u);
     EXPECT_EQ(v.hasse_high, 117u);
+    EXPECT_EQ(hasse_low(5), 2u);  // 6 − 2√5 ≈ 1.53
+    EXPECT_EQ(hasse_high(5), 10u);
+    EXPECT_EQ(hasse_low(20011), 19730u);  // ⌈20012 − 282.92…⌉
+    EXPECT_EQ(hasse_high(20011), 20294u);
     EXPECT_EQ(s.fp_p_index, 0u);
     EXPECT_EQ(v.points[s.fp_p_index], (XY{1, 42}));
     EXPECT_EQ(s.fp_q_index, 18u);
