@@ -177,8 +177,10 @@ Result<Value> b_lcm(std::string_view, Args args) {
             continue;
         }
         mpz_class q = acc / gcd(acc, xs[i]);
-        if (auto e = check_int_bits(bit_length(q) + bit_length(xs[i]))) return *e;
+        std::uint64_t bits = bit_length(q) + bit_length(xs[i]);  // the product has bits or bits - 1
+        if (bits - 1 > MAX_INT_BITS) return error(int_too_large_message(bits));
         acc = abs(q * xs[i]);
+        if (auto e = check_int_bits(bit_length(acc))) return *e;
     }
     return int_value(std::move(acc));
 }

@@ -81,10 +81,11 @@ Result<Value> apply_binary(BinOp op, const Value& a, const Value& b) {
         case BinOp::Add: return int_result(x + y);
         case BinOp::Sub: return int_result(x - y);
         case BinOp::Mul: {
+            // The product has either this many bits or one fewer; only the smaller size rules it out
+            // before GMP is asked, the boundary case is measured after.
             std::uint64_t bits = bit_length(x) + bit_length(y);
-            if (sgn(x) != 0 && sgn(y) != 0)
-                if (auto err = check_int_bits(bits)) return *err;
-            return Value::of_int(x * y);
+            if (sgn(x) != 0 && sgn(y) != 0 && bits - 1 > MAX_INT_BITS) return error(int_too_large_message(bits));
+            return int_result(x * y);
         }
         case BinOp::Div:
             if (sgn(y) == 0) return error("division by zero");

@@ -39,6 +39,26 @@ TEST(Limits, IntegerGrowth) {
     EXPECT_EQ(run_line(env, "egcd(y, 3)"), "[1, 1, " + run_line(env, "-(y - 1) / 3") + "]");
 }
 
+// A product has the summed bit lengths of its factors or one bit fewer: a result of exactly
+// the limit must be computed, one bit more refused.
+TEST(Limits, ProductsAtTheCap) {
+    Env env;
+    // y = 2^3999998 and z = 3 * 2^3999997 both have 3,999,999 bits.
+    ASSERT_EQ(run_line(env, "y = 2^1999999 * 2^1999999; z = y + y / 2; bits(y) + bits(z)"), "7999998");
+    const testing::Case cases[] = {
+        {"bits(y * 2)", "4000000"},
+        {"bits(2 * y)", "4000000"},
+        {"bits(-y * 3)", "4000000"},
+        {"z * 3", "error: result would be ~4000001 bits (the limit is 4000000 bits)"},
+        {"y * 4", "error: result would be ~4000002 bits (the limit is 4000000 bits)"},
+        {"bits(lcm(y + 1, 2))", "4000000"},
+        {"bits(lcm(y + 1, 3))", "4000000"},
+        {"lcm(z + 1, 3)", "error: result would be ~4000001 bits (the limit is 4000000 bits)"},
+        {"lcm(y + 1, 4)", "error: result would be ~4000002 bits (the limit is 4000000 bits)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run_line(env, c.input), c.expected) << "input: " << c.input;
+}
+
 TEST(Limits, TextAndListGrowth) {
     Env env;
     EXPECT_EQ(run_line(env, "s = \"abcdefgh\""), "\"abcdefgh\"");
