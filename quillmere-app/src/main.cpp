@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/job.hpp"
 #include "common/crypto_runtime.hpp"
 #include "entry.hpp"
 #include "fatal.hpp"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     qm::app::mark_main_thread();
     // Without its exit-time clean-up, OpenSSL stays usable by job threads still running at exit.
     qm::init_crypto_runtime();
+    // The benchmark's thread is no Job: it reports the faults it catches through this.
+    qm::bench::set_bench_panic_logger(qm::app::log_panic);
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     qm::app::ProgramHooks hooks;

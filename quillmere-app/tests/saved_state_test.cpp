@@ -83,6 +83,8 @@ TEST(SavedStateText, TolerantReader) {
     for (const Case& c : cases) {
         const auto r = parse_saved_state(c.text);
         EXPECT_EQ(r.has_value(), c.parses) << c.text;
-        if (r && c.parses) EXPECT_EQ(*r, c.expect) << c.text;
+        if (r && c.parses) {
+            EXPECT_EQ(*r, c.expect) << c.text;
+        }
     }
 }
