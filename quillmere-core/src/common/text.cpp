@@ -110,14 +110,17 @@ std::string_view trim_start_white_space(std::string_view text) {
 }
 
 std::string_view trim_end_white_space(std::string_view text) {
-    // Walk forward so invalid bytes are judged exactly as the forward decoder sees them.
-    std::size_t end = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const UChar32 c = decode_at(text, pos);
-        if (c < 0 || !is_white_space(static_cast<char32_t>(c))) end = pos;
+    // Backwards, so trimming costs only the white space it removes.
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto end = static_cast<int32_t>(text.size());
+    while (end > 0) {
+        int32_t i = end;
+        UChar32 c = 0;
+        U8_PREV(s, 0, i, c);
+        if (c < 0 || !is_white_space(static_cast<char32_t>(c))) break;
+        end = i;
     }
-    return text.substr(0, end);
+    return text.substr(0, static_cast<std::size_t>(end));
 }
 
 std::string_view trim_white_space(std::string_view text) {

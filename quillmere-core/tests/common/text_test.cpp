@@ -87,3 +87,15 @@ TEST(Hex, LowercaseHighNibbleFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WhiteSpace, TrimEndKeepsInvalidBytesAndWhatPrecedesThem) {
+    EXPECT_EQ(qm::trim_end_white_space("ab\xE3\x80\x80 "), "ab");  // U+3000 then a blank
+    EXPECT_EQ(qm::trim_end_white_space("a\xF0\xE3\x80\x80"), "a\xF0");  // stray lead byte stays
+    EXPECT_EQ(qm::trim_end_white_space("a\x80 "), "a\x80");
+    EXPECT_EQ(qm::trim_end_white_space("\xE3\x80"), "\xE3\x80");  // truncated U+3000 is no white space
+    EXPECT_EQ(qm::trim_end_white_space(""), "");
+}
+
+}  // namespace
