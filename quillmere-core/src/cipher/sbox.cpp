@@ -3,9 +3,15 @@
 #include <bit>
 #include <cstdlib>
 
+#include "common/panic.hpp"
+
 namespace qm::cipher {
 
 SboxAnalysis sbox_analysis(const Sbox& s) {
+    // The tables are indexed by S-box outputs: a value above F would write outside them.
+    for (std::uint8_t v : s) {
+        if (v > 15) qm::panic("S-box entry above F handed to the S-box analysis");
+    }
     SboxAnalysis a;
     a.is_permutation = is_permutation(s);
 

@@ -19,7 +19,7 @@ struct SboxAnalysis {
     std::uint8_t fixed_points = 0;
 };
 
-// Entries must be 0..15.
+// Entries must be 0..15; anything above is a broken invariant (panics).
 SboxAnalysis sbox_analysis(const Sbox& sbox);
 
 }  // namespace qm::cipher

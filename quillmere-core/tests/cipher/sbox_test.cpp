@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/panic.hpp"
+
 namespace qm::cipher {
 namespace {
 
@@ -60,6 +62,12 @@ TEST(SboxAnalysis, NonPermutationIsStillAnalysed) {
     const SboxAnalysis a = sbox_analysis(s);
     EXPECT_FALSE(a.is_permutation);
     EXPECT_GE(a.differential_uniformity, 4);
+}
+
+TEST(SboxAnalysis, EntryAboveFIsABrokenInvariant) {
+    Sbox s = PRESENT_SBOX;
+    s[15] = 0x10;
+    EXPECT_THROW(sbox_analysis(s), qm::Panic);
 }
 
 }  // namespace
