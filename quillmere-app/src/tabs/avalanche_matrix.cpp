@@ -77,7 +77,8 @@ void avalanche_matrix_view(std::string_view id, const std::vector<std::vector<do
         }
     }
 
-    // Legend: swatches in the colours of their values, then the axis note.
+    // Legend, one row: swatches in the colours of their values, then the axis note, which
+    // moves under the swatches only when the row has no room left for it.
     const float swatch = ui::pt(12);
     for (const LegendEntry& e : kLegend) {
         const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -89,8 +90,10 @@ void avalanche_matrix_view(std::string_view id, const std::vector<std::vector<do
         ImGui::TextUnformatted(e.text);
         ImGui::SameLine(0, ui::pt(10));
     }
-    ImGui::NewLine();
-    ui::grey_note_label("rows: input bit\ncols: output bit");
+    constexpr std::string_view kAxisNote = "rows: input bit\ncols: output bit";
+    const float note_width = ImGui::CalcTextSize(kAxisNote.data(), kAxisNote.data() + kAxisNote.size()).x;
+    if (ImGui::GetContentRegionAvail().x < note_width) ImGui::NewLine();
+    ui::grey_note_label(kAxisNote);
 }
 
 }  // namespace qm::tabs

@@ -550,7 +550,7 @@ void frequency_plot(const cipher::CipherAnalysis& a, const std::optional<cipher:
         }
         return b;
     };
-    ui::chart::PlotConfig cfg = plot_config("cipher_freq", "byte value", "% of bytes", true);
+    ui::chart::PlotConfig cfg = plot_config("cipher_freq", "", "% of bytes", true);
     cfg.include_x = {0.0, 255.0};
     ui::chart::Plot plot(std::move(cfg));
     plot.bars(percent_bars("plaintext", a.plaintext_histogram, ui::palette::secondary));
@@ -664,7 +664,7 @@ void cipher_results_panel(CipherSandbox& tab) {
                 ui::section_heading("Comparison: AES-256-GCM (NIST-standard, vetted)");
                 randomness_table("cipher_aes_tests", aes->tests);
             }
-            grey("PASS = p-value ≥ 0.01 (NIST SP 800-22 convention)");
+            ui::label(ui::RichText{"PASS = p-value ≥ 0.01 (NIST SP 800-22 convention)"}, true);
             if (aes) comparison_plot(a, *aes);
         },
         [&] {
@@ -681,8 +681,9 @@ void cipher_results_panel(CipherSandbox& tab) {
         "cipher_cols_3",
         [&] {
             ui::section_heading("Byte frequency: plaintext vs ciphertext");
-            grey(fmt::format("entropy (bits/byte): plaintext {:.2f} · toy ECB {:.2f}", a.plaintext_entropy,
-                             a.ciphertext_entropy));
+            ui::label(ui::RichText{fmt::format("entropy (bits/byte): plaintext {:.2f} · toy ECB {:.2f}",
+                                               a.plaintext_entropy, a.ciphertext_entropy)},
+                      true);
             frequency_plot(a, aes);
         },
         [&] {
