@@ -303,11 +303,15 @@ Result<Value> b_crt(std::string_view name, Args args) {
     QM_ARITY(2);
     QM_TRY(std::vector<mpz_class> rs, expect_int_list(*args[0]));
     QM_TRY(std::vector<mpz_class> ms, expect_int_list(*args[1]));
-    // Step i solves against the product of the moduli before it with a Euclid table.
+    // Step i solves against the product of the moduli before it with a Euclid table. Inputs
+    // that crt itself refuses before such a table is built keep its own message.
     std::uint64_t product_bits = 1;
-    for (const mpz_class& m : ms) {
-        if (!euclid_table_fits(product_bits, bit_length(m))) return error("crt(): moduli too large");
-        product_bits += bit_length(m);
+    if (rs.size() == ms.size()) {
+        for (const mpz_class& m : ms) {
+            if (sgn(m) <= 0) break;
+            if (!euclid_table_fits(product_bits, bit_length(m))) return error("crt(): moduli too large");
+            product_bits += bit_length(m);
+        }
     }
     auto s = nt::crt(rs, ms);
     if (!s) return error(s.error());

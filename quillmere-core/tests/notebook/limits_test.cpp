@@ -34,6 +34,11 @@ TEST(Limits, IntegerGrowth) {
     EXPECT_EQ(run_line(env, "crt([1], [y])"), "[1, " + run_line(env, "y") + "]");
     EXPECT_EQ(run_line(env, "crt([1, 2], [y + 1, 2^100000 + 1])"), "error: crt(): moduli too large");
     EXPECT_EQ(run_line(env, "crt([1, 2], [3, y + 1])").substr(0, 3), "[24");  // a small modulus keeps the table short
+    // crt's own refusals come before the size of its tables is judged
+    EXPECT_EQ(run_line(env, "crt([1], [y + 1, 2^100000 + 1])"), "error: crt needs equal-length, non-empty lists");
+    EXPECT_EQ(run_line(env, "crt([1, 2, 3], [y + 1, -3, 2^100000 + 1])"), "error: moduli must be positive");
+    EXPECT_EQ(run_line(env, "crt([1, 2, 3], [y + 1, 0, 2^100000 + 1])"), "error: moduli must be positive");
+    EXPECT_EQ(run_line(env, "crt([1, 2, 3], [3, y + 1, 2^100000 + 1])"), "error: crt(): moduli too large");
     EXPECT_EQ(run_line(env, "egcd(-(2^300000), 2)"), "[2, 0, 1]");
     EXPECT_EQ(run_line(env, "modinv(3, y + 1) > 0"), "true");
     EXPECT_EQ(run_line(env, "egcd(y, 3)"), "[1, 1, " + run_line(env, "-(y - 1) / 3") + "]");
