@@ -193,6 +193,7 @@ LoopOutcome run_window(const WindowOptions& o, const Creator& creator) {
     double next_save = monotonic_seconds() + app->auto_save_seconds();
     double next_frame = 0.0;  // draw at once
     int settle_frames = 2;    // ImGui settles layout and hover one frame after a change
+    bool was_repainting = false;
     bool running = true;
     while (running) {
         const double now = monotonic_seconds();
@@ -250,6 +251,10 @@ LoopOutcome run_window(const WindowOptions& o, const Creator& creator) {
 
         const qm::app::RepaintRequests req = qm::app::take_repaint_requests();
         const double after = monotonic_seconds();
+        // A frame that stops asking for repaints (a job's result just arrived) changed what
+        // is shown: give ImGui its settling frames before going idle, as after an event.
+        if (!req.now && was_repainting) settle_frames = std::max(settle_frames, 2);
+        was_repainting = req.now;
         if (req.now) {
             next_frame = after;
         } else if (req.after_ms) {
