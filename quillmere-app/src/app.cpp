@@ -128,10 +128,12 @@ ShortcutEffect decide_shortcuts(const ShortcutKeys& keys) {
 
 namespace {
 
-// True when the key went down this frame; the press is then consumed.
+// True when the key went down this frame; the press is then consumed. The key counts as
+// held from here on: a duration of -1 would make ImGui report a fresh press next frame,
+// so a held F1 would toggle About once per frame.
 bool take_key(int key) {
     if (!ImGui::IsKeyPressed(key, false)) return false;
-    ImGui::GetIO().KeysDownDuration[key] = -1.0f;
+    ImGui::GetIO().KeysDownDuration[key] = FLT_MIN;
     return true;
 }
 

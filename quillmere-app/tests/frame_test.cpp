@@ -96,6 +96,32 @@ TEST_F(HeadlessFrame, F1TwiceClosesAbout) {
     frame(app, release_all);
 }
 
+// A key held over several frames is one press: F1 toggles once, and a held Ctrl+digit
+// stays hidden from the widgets in every frame it is down.
+TEST_F(HeadlessFrame, HeldShortcutKeysActOnce) {
+    App app = build_app(NO_TAB, std::nullopt, false);
+    for (int held = 0; held < 4; ++held) {
+        frame(app, [](ImGuiIO& io) { io.KeysDown[KEY_F1] = true; });
+        EXPECT_TRUE(app.about_open) << "frame " << held << " of holding F1";
+    }
+    frame(app, release_all);
+    EXPECT_TRUE(app.about_open);
+
+    bool seen_by_widgets = false;
+    for (int held = 0; held < 4; ++held) {
+        frame(
+            app,
+            [](ImGuiIO& io) {
+                io.KeyCtrl = true;
+                io.KeysDown[digit_key(2)] = true;
+            },
+            [&] { seen_by_widgets = seen_by_widgets || ImGui::IsKeyPressed(digit_key(2)); });
+        EXPECT_EQ(app.tab, TAB_NOTEBOOK) << "frame " << held;
+    }
+    EXPECT_FALSE(seen_by_widgets);
+    frame(app, release_all);
+}
+
 TEST(Shortcuts, Decisions) {
     ShortcutKeys k;
     EXPECT_FALSE(decide_shortcuts(k).tab);
