@@ -18,6 +18,10 @@ namespace {
 constexpr int kVertexBudget = 48000;
 constexpr float kTickFontPt = 11.0f;
 bool over_budget(const ImDrawList* dl) { return dl->VtxBuffer.Size > kVertexBudget; }
+// Vertices the window's draw list can still take within the budget.
+std::size_t room(const ImDrawList* dl) { return static_cast<std::size_t>(std::max(0, kVertexBudget - dl->VtxBuffer.Size)); }
+// The most vertices ImGui emits per point of a path: a thick anti-aliased polyline.
+constexpr std::size_t kVerticesPerPathPoint = 4;
 constexpr float kAxisFontPt = 12.0f;
 constexpr float kLegendFontPt = 12.0f;
 
@@ -107,9 +111,17 @@ void stroke_polyline(ImDrawList* dl, std::span<const ImVec2> pts, const Stroke& 
         pts = loop;
     }
     switch (s.style) {
-        case LineStyle::solid:
+        case LineStyle::solid: {
+            // A long line after other content gets only the room left, thinned evenly to fit.
+            std::vector<ImVec2> fitted;
+            if (pts.size() * kVerticesPerPathPoint > room(dl)) {
+                fitted = thin_evenly(pts, room(dl) / kVerticesPerPathPoint);
+                pts = fitted;
+                if (pts.size() < 2) break;
+            }
             dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), s.colour, closed ? ImDrawFlags_Closed : 0, w);
             break;
+        }
         case LineStyle::dashed:
             for (const auto& [a, b] : dash_segments(pts, pt(s.spacing), 4000)) {
                 if (over_budget(dl)) break;
@@ -247,6 +259,10 @@ void draw_item(ImDrawList* dl, const Item& item, const Transform& t, std::option
             } else if constexpr (std::is_same_v<T, Polygon>) {
                 std::vector<ImVec2> pts;
                 for (const PlotPoint& p : it.corners) pts.push_back(t.to_screen(p));
+                // Fill (2 vertices a corner) and outline must both fit; fewer corners of a convex
+                // polygon still make a convex polygon.
+                if (pts.size() * (2 + kVerticesPerPathPoint) > room(dl))
+                    pts = thin_evenly(pts, room(dl) / (2 + kVerticesPerPathPoint));
                 if (pts.size() >= 3 && (it.fill & IM_COL32_A_MASK)) dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), it.fill);
                 stroke_polyline(dl, pts, it.outline, true);
             } else if constexpr (std::is_same_v<T, Arrows>) {

@@ -248,14 +248,19 @@ std::vector<ImVec2> reduce_polyline(std::span<const PlotPoint> points, const Tra
         lo_before_hi = true;
     }
     flush();
-    if (out.size() > kMaxLinePoints) {
-        // A line that keeps turning back on itself: thin it evenly, ends kept.
-        std::vector<ImVec2> thin;
-        const double stride = static_cast<double>(out.size() - 1) / static_cast<double>(kMaxLinePoints - 1);
-        for (std::size_t k = 0; k < kMaxLinePoints; ++k) thin.push_back(out[static_cast<std::size_t>(std::llround(k * stride))]);
-        out.swap(thin);
-    }
+    // A line that keeps turning back on itself: thin it evenly, ends kept.
+    if (out.size() > kMaxLinePoints) out = thin_evenly(out, kMaxLinePoints);
     return out;
+}
+
+std::vector<ImVec2> thin_evenly(std::span<const ImVec2> points, std::size_t max_points) {
+    if (points.size() <= max_points) return {points.begin(), points.end()};
+    if (max_points < 2) return {};
+    std::vector<ImVec2> thin;
+    thin.reserve(max_points);
+    const double stride = static_cast<double>(points.size() - 1) / static_cast<double>(max_points - 1);
+    for (std::size_t k = 0; k < max_points; ++k) thin.push_back(points[static_cast<std::size_t>(std::llround(k * stride))]);
+    return thin;
 }
 
 std::vector<ImVec2> visible_markers(std::span<const PlotPoint> points, const Transform& t, float margin_px) {

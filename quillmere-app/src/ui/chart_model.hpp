@@ -78,6 +78,9 @@ using GridMarks = std::function<std::vector<double>(double min, double max)>;
 // kMaxLinePoints come out.
 inline constexpr std::size_t kMaxLinePoints = 6000;
 std::vector<ImVec2> reduce_polyline(std::span<const PlotPoint> points, const Transform& t);
+// At most max_points of the points, evenly spaced along the list, first and last kept; none
+// when max_points is below 2.
+std::vector<ImVec2> thin_evenly(std::span<const ImVec2> points, std::size_t max_points);
 // Screen centres of markers inside the frame (grown by margin_px), one per pixel cell.
 std::vector<ImVec2> visible_markers(std::span<const PlotPoint> points, const Transform& t,
                                     float margin_px);

@@ -176,6 +176,16 @@ TEST(ChartReduction, ShortAndTurningLinesKeepTheirPoints) {
     std::vector<PlotPoint> zig;
     for (int i = 0; i < 30000; ++i) zig.push_back({(i % 2) ? 9.0 : 1.0, i * 0.0003});
     EXPECT_EQ(reduce_polyline(zig, t).size(), kMaxLinePoints);
+    // Thinning to the room left keeps both ends; below two points nothing is left to draw.
+    std::vector<ImVec2> row;
+    for (int i = 0; i < 1001; ++i) row.emplace_back(static_cast<float>(i), 0.0f);
+    const std::vector<ImVec2> thin = thin_evenly(row, 11);
+    ASSERT_EQ(thin.size(), 11u);
+    EXPECT_EQ(thin.front().x, 0.0f);
+    EXPECT_EQ(thin[5].x, 500.0f);
+    EXPECT_EQ(thin.back().x, 1000.0f);
+    EXPECT_EQ(thin_evenly(row, 2000).size(), row.size());
+    EXPECT_TRUE(thin_evenly(row, 1).empty());
 }
 
 TEST(ChartReduction, MarkersOnePerPixelInsideTheFrame) {

@@ -66,6 +66,32 @@ TEST_F(Draw, LongWrappedTextAndLongLineFitOneDrawList) {
     }
 }
 
+// A chart that comes after other content (text, earlier charts) gets only the room that is left:
+// a long line drawn at the edge of the budget must not push the window past 65,535 vertices.
+TEST_F(Draw, ALongLineFitsWhateverTheWindowAlreadyHolds) {
+    std::vector<chart::PlotPoint> scribble;  // turns back at every point: the most a line can keep
+    for (int i = 0; i < 20000; ++i) scribble.push_back({static_cast<double>((i * 7919) % 1000), static_cast<double>((i * 104729) % 997)});
+    for (int before : {0, 20000, 40000, 44000, 47000, 50000}) {
+        int after_fill = 0, after_plot = 0;
+        ImDrawData* d = frame([&] {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            while (dl->VtxBuffer.Size < before) dl->AddRectFilled(ImVec2(0, 0), ImVec2(1, 1), IM_COL32(1, 2, 3, 255));
+            after_fill = dl->VtxBuffer.Size;
+            chart::PlotConfig cfg;
+            cfg.id = "scribble";
+            chart::Plot plot(cfg);
+            plot.line({.name = "a", .points = scribble, .stroke = {IM_COL32(30, 136, 229, 255), 1.5f}});
+            plot.polygon({.name = "b", .corners = {{0, 0}, {999, 0}, {999, 996}, {0, 996}}, .fill = IM_COL32(30, 136, 229, 38)});
+            plot.show();
+            after_plot = dl->VtxBuffer.Size;
+        });
+        EXPECT_LT(max_vertices_per_list(d), 65535) << "window held " << before;
+        if (before <= 20000) {
+            EXPECT_GT(after_plot - after_fill, 20000) << "room enough: the line is drawn whole, " << before;
+        }
+    }
+}
+
 TEST_F(Draw, HundredThousandBarsDrawAsPixelColumns) {
     ImDrawData* d = frame([] {
         chart::PlotConfig cfg;
