@@ -53,7 +53,9 @@ std::string with_prefix(std::string_view prefix, std::string_view text) {
     return s;
 }
 
-void space(float points) { ImGui::Dummy(ImVec2(0.0f, pt(points))); }
+// Extra vertical space on top of the item spacing: the cursor moves without an item, which
+// would add its own spacing once more.
+void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pt(points)); }
 
 // Converts points to the local x at which text wraps.
 float local_x(float screen_x) { return screen_x - ImGui::GetWindowPos().x + ImGui::GetScrollX(); }

@@ -188,6 +188,27 @@ TEST_F(Draw, FramesWrapTheirBodyAndCardsTakeTheWidth) {
     EXPECT_GT(card_max.y - card_min.y, 40.0f);
 }
 
+// The extra space before a heading and around a tab header comes on top of the usual item
+// spacing, once: no empty item that brings its own spacing too.
+TEST_F(Draw, HeadingsAddTheirSpaceOnceOnTopOfItemSpacing) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    float above_heading = 0, heading_height = 0, header_height = 0;
+    frame([&] {
+        label("before");
+        float prev = ImGui::GetItemRectMax().y;
+        section_heading("Heading");
+        above_heading = ImGui::GetItemRectMin().y - prev;
+        heading_height = ImGui::GetItemRectSize().y;
+        prev = ImGui::GetItemRectMax().y;
+        tab_header("Title", "intro");
+        header_height = ImGui::GetItemRectMin().y - prev;  // down to the separator
+    });
+    EXPECT_FLOAT_EQ(above_heading, spacing + 6);
+    EXPECT_FLOAT_EQ(heading_height, 16);
+    // 4 points, the 22-point title, the 14-point intro, 4 points, then the separator.
+    EXPECT_FLOAT_EQ(header_height, spacing + 4 + 22 + spacing + 14 + spacing + 4);
+}
+
 TEST_F(Draw, ElidedTextCutsWithAnEllipsis) {
     ImFont* f = font(FontStyle::regular, 14);
     const TextLayout whole = elided_text("Phone", f, 14, IM_COL32_WHITE, 200);
