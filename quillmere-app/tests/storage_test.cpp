@@ -1,7 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/json_storage.hpp"
 #include "platform/renderer.hpp"
+#include "platform/window.hpp"
 #include "test_support.hpp"
 
 using namespace qm::platform;
@@ -70,4 +72,32 @@ TEST(Renderer, Candidates) {
         {"gl3,gl3", false, {R::OpenGL33}},
     };
     for (const Case& c : cases) EXPECT_EQ(renderer_candidates(c.env, c.fallback), c.expect) << c.env.value_or("<unset>");
+}
+
+// How many queued events the loop hands to ImGui before it draws the next frame: a release
+// waits when its press is in the same batch, so every press is seen down for one frame.
+TEST(EventLoop, ReleaseWaitsForAFrameAfterItsPress) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> queued;
+        std::size_t before_frame;
+    };
+    const Case cases[] = {
+        {"F1 tapped within one frame", {SDL_KEYDOWN, SDL_KEYUP}, 1},
+        {"quick click", {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION}, 2},
+        {"Ctrl held, digit tapped", {SDL_KEYDOWN, SDL_KEYDOWN, SDL_TEXTINPUT, SDL_KEYUP, SDL_KEYUP}, 3},
+        {"release of an earlier press", {SDL_KEYUP, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION}, 3},
+        {"release, then a new click", {SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}, 2},
+        {"presses only", {SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL}, 3},
+    };
+    for (const Case& c : cases) {
+        std::size_t handled = 0;
+        bool pressed = false;
+        for (std::uint32_t type : c.queued) {
+            if (ends_event_batch(type, pressed)) break;
+            pressed = pressed || type == SDL_KEYDOWN || type == SDL_MOUSEBUTTONDOWN;
+            ++handled;
+        }
+        EXPECT_EQ(handled, c.before_frame) << c.name;
+    }
 }

@@ -128,6 +128,10 @@ double monotonic_seconds() {
 
 }  // namespace
 
+bool ends_event_batch(std::uint32_t event_type, bool press_seen_in_batch) {
+    return press_seen_in_batch && (event_type == SDL_KEYUP || event_type == SDL_MOUSEBUTTONUP);
+}
+
 LoopOutcome run_window(const WindowOptions& o, const Creator& creator) {
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", o.app_id.c_str());
     SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", o.app_id.c_str());
@@ -194,20 +198,32 @@ LoopOutcome run_window(const WindowOptions& o, const Creator& creator) {
     double next_frame = 0.0;  // draw at once
     int settle_frames = 2;    // ImGui settles layout and hover one frame after a change
     bool was_repainting = false;
+    std::optional<SDL_Event> held_release;
     bool running = true;
     while (running) {
         const double now = monotonic_seconds();
         const bool frame_due = settle_frames > 0 || now >= next_frame;
         SDL_Event ev;
         bool got = false;
-        if (frame_due) {
+        if (held_release) {
+            ev = *held_release;
+            held_release.reset();
+            got = true;
+        } else if (frame_due) {
             got = SDL_PollEvent(&ev) != 0;
         } else {
             const double wake = std::min(next_frame, next_save);
             const int ms = static_cast<int>(std::clamp((wake - now) * 1000.0, 1.0, 1000.0 * 60));
             got = SDL_WaitEventTimeout(&ev, ms) != 0;
         }
+        bool pressed_in_batch = false;
         while (got) {
+            if (ends_event_batch(ev.type, pressed_in_batch)) {
+                held_release = ev;  // handled after one frame has seen the press
+                settle_frames = 2;
+                break;
+            }
+            if (ev.type == SDL_KEYDOWN || ev.type == SDL_MOUSEBUTTONDOWN) pressed_in_batch = true;
             ImGui_ImplSDL2_ProcessEvent(&ev);
             if (ev.type == SDL_QUIT) running = false;
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&

@@ -1,5 +1,6 @@
 #pragma once
 // The window, its OpenGL context and the event loop that waits while nothing changes.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,12 @@ using Creator = std::function<std::unique_ptr<LoopApp>(const qm::app::CreationCo
 struct LoopOutcome {
     std::optional<std::string> window_error;  // none: the loop ended normally
 };
+
+// Whether a queued event waits for the next frame: a key or button release whose press came
+// earlier in the same batch. ImGui reads key state once per frame, so a tap released before
+// that frame would be lost, and a click on both ends of one batch would open a window only in
+// the last frame drawn, where ImGui keeps a new window hidden.
+bool ends_event_batch(std::uint32_t event_type, bool press_seen_in_batch);
 
 // Exceptions from the application's update pass through (the caller owns the fatal path).
 LoopOutcome run_window(const WindowOptions& options, const Creator& creator);
