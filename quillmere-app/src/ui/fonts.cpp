@@ -27,14 +27,14 @@ constexpr char32_t kWavyDash = 0x3030;
 struct Face {
     FontStyle style;
     const char* file;
-    std::array<float, 12> sizes;  // points, ascending
+    std::array<float, 13> sizes;  // points, ascending
     std::size_t count;
 };
 
 // The sizes the tabs ask for; font() picks the nearest.
 constexpr std::array<Face, 4> kFaces{{
-    {FontStyle::regular, "DejaVuSans.ttf", {11, 11.5f, 12, 13, 14, 15, 16, 18, 20, 22, 26}, 11},
-    {FontStyle::bold, "DejaVuSans-Bold.ttf", {11, 11.5f, 12, 13, 14, 15, 16, 18, 20, 22, 26}, 11},
+    {FontStyle::regular, "DejaVuSans.ttf", {11, 11.5f, 12, 13, 14, 15, 16, 17, 18, 20, 22, 26}, 12},
+    {FontStyle::bold, "DejaVuSans-Bold.ttf", {11, 11.5f, 12, 13, 14, 15, 16, 17, 18, 20, 22, 26}, 12},
     {FontStyle::oblique, "DejaVuSans-Oblique.ttf", {12, 14}, 2},
     {FontStyle::mono, "DejaVuSansMono.ttf", {11, 12, 13, 14, 16}, 5},
 }};

@@ -59,16 +59,29 @@ using Fonts = test::Headless;
 
 TEST_F(Fonts, EveryStyleAndSizeIsBakedWithTheSymbols) {
     ASSERT_NE(font(FontStyle::regular, 14), nullptr);
-    EXPECT_FLOAT_EQ(font(FontStyle::regular, 14)->FontSize, 14.0f);
-    EXPECT_FLOAT_EQ(font(FontStyle::bold, 22)->FontSize, 22.0f);
-    EXPECT_FLOAT_EQ(font(FontStyle::mono, 13)->FontSize, 13.0f);
-    EXPECT_FLOAT_EQ(font(FontStyle::regular, 11.5f)->FontSize, 11.5f);
+    // Every size a tab asks for is baked as it is, not replaced by a neighbour.
+    struct Use {
+        FontStyle style;
+        float size;
+        const char* where;
+    };
+    const Use uses[] = {
+        {FontStyle::regular, 11, "chart ticks, threat axes"},    {FontStyle::regular, 11.5f, "threat legend"},
+        {FontStyle::regular, 12, "tags, legends"},               {FontStyle::regular, 14, "body, tab buttons"},
+        {FontStyle::regular, 16, "result lines"},                {FontStyle::regular, 20, "sandbox heading"},
+        {FontStyle::regular, 26, "splash title"},                {FontStyle::bold, 15, "sub-headings"},
+        {FontStyle::bold, 16, "section headings"},               {FontStyle::bold, 17, "threat target buttons"},
+        {FontStyle::bold, 18, "product name"},                   {FontStyle::bold, 22, "tab titles"},
+        {FontStyle::mono, 13, "monospace text"},                 {FontStyle::mono, 14, "risk numbers"},
+        {FontStyle::mono, 16, "notebook prompt"},                {FontStyle::oblique, 14, "descriptions"},
+    };
+    for (const Use& u : uses) EXPECT_FLOAT_EQ(font(u.style, u.size)->FontSize, u.size) << u.where;
     EXPECT_FLOAT_EQ(font(FontStyle::regular, 100)->FontSize, 26.0f);  // nearest
     EXPECT_NE(font(FontStyle::bold, 14), font(FontStyle::regular, 14));
     EXPECT_EQ(ImGui::GetIO().FontDefault, font(FontStyle::regular, kBodySize));
     EXPECT_FLOAT_EQ(dpi_scale(), 1.0f);
 
-    // DejaVu's own, Symbola's (⏱ ⏸ ⛏ ⏭) and the math face's (〰), in every style.
+    // DejaVu's own, Symbola's (⏱ ⏸ ⛏ ⏭) and our own wavy dash (〰), in every style.
     const char32_t needed[] = {U'∑', U'»', U'⚙', U'▶', U'⊞', U'◎', U'∿', U'⏱', U'⏸', U'⏭', U'⛏', U'〰',
                                U'✔', U'✖', U'⚠', U'☀', U'☾', U'…', U'—', U'ℓ', U'⟲', U'≫'};
     for (FontStyle style : {FontStyle::regular, FontStyle::bold, FontStyle::oblique, FontStyle::mono}) {
