@@ -80,6 +80,8 @@ ImU32 item_colour(const Item& item) {
                 return it.stroke.colour;
             else if constexpr (std::is_same_v<T, Polygon>)
                 return it.outline.colour;
+            else if constexpr (std::is_same_v<T, TextItem>)
+                return it.colour.value_or(ImGui::GetColorU32(ImGuiCol_Text));
             else
                 return it.colour;
         },
@@ -294,7 +296,8 @@ void draw_item(ImDrawList* dl, const Item& item, const Transform& t, std::option
                 const std::string text = display_text(it.text);
                 const float px = pt(it.size);
                 const ImVec2 size = f->CalcTextSizeA(px, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
-                dl->AddText(f, px, anchored(t.to_screen(it.position), size, it.anchor), it.colour, text.c_str(),
+                dl->AddText(f, px, anchored(t.to_screen(it.position), size, it.anchor),
+                            it.colour.value_or(ImGui::GetColorU32(ImGuiCol_Text)), text.c_str(),
                             text.c_str() + text.size());
             }
         },

@@ -99,7 +99,7 @@ struct TextItem {
     std::string name{};
     PlotPoint position{};
     std::string text{};
-    ImU32 colour = IM_COL32(255, 255, 255, 255);
+    std::optional<ImU32> colour{};  // default: the theme's text colour
     float size = 14.0f;  // points
     Anchor anchor = Anchor::centre;
     bool strong = false;

@@ -319,6 +319,23 @@ TEST_F(PlotInput, LegendClickHidesEveryItemOfThatName) {
     EXPECT_NEAR(r.transform.bounds.x_max, 100, 1e-9);
 }
 
+// A text item given no colour is drawn in the theme's text colour, readable in both themes.
+TEST_F(Draw, PlotTextFollowsTheTheme) {
+    for (bool light : {false, true}) {
+        if (light) ImGui::StyleColorsLight();
+        ImDrawData* d = frame([] {
+            chart::PlotConfig cfg;
+            cfg.id = "labels";
+            chart::Plot plot(cfg);
+            plot.text({.position = {1, 1}, .text = "P+Q", .size = 15});
+            plot.text({.position = {2, 2}, .text = "2P", .colour = palette::warning});
+            plot.show();
+        });
+        EXPECT_TRUE(has_colour(d, ImGui::GetColorU32(ImGuiCol_Text))) << (light ? "light" : "dark");
+        EXPECT_TRUE(has_colour(d, palette::warning)) << (light ? "light" : "dark");
+    }
+}
+
 TEST_F(Draw, EveryItemKindDraws) {
     ImDrawData* d = frame([] {
         chart::PlotConfig cfg;
