@@ -79,7 +79,31 @@ TEST(CommandLine, CreatorFlagsWord) {
 
 TEST(CommandLine, HelpTextBytes) {
     EXPECT_EQ(HELP_TEXT.size(), 656u);
-    EXPECT_TRUE(HELP_TEXT.starts_with("Quillmere — a hands-on lab for security & cryptography (educational)\n\nUSAGE:\n"));
+    // Every line but the last, word for word.
+    const std::string_view fixed_lines[] = {
+        "Quillmere — a hands-on lab for security & cryptography (educational)",
+        "",
+        "USAGE:",
+        "    quillmere-app [--tab <TAB>] [--reset]",
+        "",
+        "OPTIONS:",
+        "    --tab <TAB>   open on a tab: nt, notebook, cipher, emu, hash, bench, ec, lattice, threat, coins",
+        "    --reset       start fresh and erase saved work (tab, theme, Notebook history, Emulator program)",
+        "    --light       start in the light theme (--dark for dark)",
+        "    --version     print the version",
+        "    --help        print this help",
+        "",
+        "ENVIRONMENT:",
+        "    QUILLMERE_NO_PERSIST=1   don't load or save your work (used for screenshots and tests);",
+    };
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < std::size(fixed_lines); ++i) {
+        const std::size_t end = HELP_TEXT.find('\n', pos);
+        ASSERT_NE(end, std::string_view::npos) << "line " << i + 1;
+        EXPECT_EQ(HELP_TEXT.substr(pos, end - pos), fixed_lines[i]) << "line " << i + 1;
+        pos = end + 1;
+    }
+    EXPECT_EQ(HELP_TEXT.find('\n', pos), std::string_view::npos) << "fifteen lines";
     EXPECT_NE(HELP_TEXT.back(), '\n');
     const auto last_line = HELP_TEXT.substr(HELP_TEXT.rfind('\n') + 1);
     EXPECT_EQ(last_line.find_first_not_of(' '), 29u);  // under "don't"
