@@ -7,6 +7,12 @@
 
 namespace qm::ui {
 
+namespace {
+// Where text stops in a draw list without vertex offsets; the rest of 65,535 stays for the
+// widgets drawn after it.
+constexpr std::size_t kSharedTextVertexLimit = 60000;
+}  // namespace
+
 std::vector<TextLine> layout_lines(const ImFont* font, float size_px, std::string_view text, float wrap_width) {
     std::vector<TextLine> lines;
     const char* const base = text.data();
@@ -65,9 +71,16 @@ void text_block(ImFont* font, float size_px, ImU32 colour, std::string_view text
     const std::size_t first = first_f <= 0 ? 0 : std::min(lines.size(), static_cast<std::size_t>(first_f));
     const std::size_t last = last_f <= 0 ? 0 : std::min(lines.size(), static_cast<std::size_t>(last_f) + 1);
     const char* base = text.data();
+    // Without vertex offsets (the OpenGL 2.1 renderer) the whole window shares 65,536 vertices,
+    // and on a large screen the visible part of a dense text alone can need more: stop before
+    // that, leaving room for what follows. A row draws at most one glyph per byte and no more
+    // than fit across the clip rectangle (no glyph is narrower than a fifth of the size).
+    const bool shared_indices = (dl->Flags & ImDrawListFlags_AllowVtxOffset) == 0;
+    const std::size_t row_glyphs = static_cast<std::size_t>(std::max(0.0f, clip.z - clip.x) / (0.2f * size_px)) + 2;
     for (std::size_t i = first; i < last; ++i) {
         const TextLine& l = lines[i];
         if (l.begin == l.end) continue;
+        if (shared_indices && dl->_VtxCurrentIdx + 4 * std::min(l.end - l.begin, row_glyphs) > kSharedTextVertexLimit) break;
         dl->AddText(font, size_px, ImVec2(pos.x, pos.y + line_height * static_cast<float>(i)), colour, base + l.begin,
                     base + l.end);
     }

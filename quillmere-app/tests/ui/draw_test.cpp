@@ -66,6 +66,20 @@ TEST_F(Draw, LongWrappedTextAndLongLineFitOneDrawList) {
     }
 }
 
+// On a large screen even the visible part of a dense text holds more glyphs than one draw list
+// without vertex offsets can index: the text stops before that, the window stays drawable.
+TEST_F(Draw, DenseTextOnALargeScreenFitsOneDrawList) {
+    ImGui::GetIO().DisplaySize = ImVec2(3840, 2160);
+    const std::string dense(400000, '#');
+    ImDrawData* d = frame([&] {
+        weak_label(dense);
+        label(RichText(dense).small_style(), true);
+        error_line("after the text");
+    });
+    EXPECT_LT(max_vertices_per_list(d), 65535);
+    EXPECT_GT(d->TotalVtxCount, 30000);
+}
+
 // A chart that comes after other content (text, earlier charts) gets only the room that is left:
 // a long line drawn at the edge of the budget must not push the window past 65,535 vertices.
 TEST_F(Draw, ALongLineFitsWhateverTheWindowAlreadyHolds) {
