@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -331,62 +332,124 @@ std::uint64_t point_order(const Curve& curve, const Point& p) {
     return order_given_factors(curve, p, n, prime_factors(n));
 }
 
+namespace {
+
+// Residues below ENUMERATE_MAX_P < 2^20: sums of two stay far inside 32 signed bits.
+using Small = std::int32_t;
+// Four lanes in one 128-bit register (the x86-64 baseline has no wider ones).
+typedef Small Lanes __attribute__((vector_size(16)));
+constexpr std::size_t STEP_LANES = sizeof(Lanes) / sizeof(Small);
+
+// u + v mod p by a sign mask rather than a compare, so it stays in the vector unit.
+Lanes add_lanes(Lanes u, Lanes v, Lanes p) {
+    const Lanes t = u + v - p;
+    return t + ((t >> 31) & p);  // t < 0 exactly when u + v < p
+}
+
+// A polynomial of degree at most 3 stepped by finite differences in STEP_LANES interleaved
+// streams: lane l walks t = l, l + STEP_LANES, …, so each step is a few vector additions, where
+// one chain of differences would be a serial add-reduce per value.
+class Stepper {
+public:
+    // value(t) must be reduced modulo p.
+    template <class Value>
+    Stepper(Small p, Value&& value) : p_(Lanes{} + p) {
+        std::array<std::array<Small, STEP_LANES>, 4> diff{};
+        for (std::size_t l = 0; l < STEP_LANES; ++l) {
+            // Forward differences of value at l, l + STEP_LANES, l + 2·STEP_LANES, l + 3·STEP_LANES.
+            std::array<Small, 4> d{};
+            for (std::size_t k = 0; k < 4; ++k) d[k] = value(l + k * STEP_LANES);
+            for (std::size_t order = 1; order < 4; ++order)
+                for (std::size_t k = 3; k >= order; --k) d[k] = d[k] >= d[k - 1] ? d[k] - d[k - 1] : d[k] + p - d[k - 1];
+            for (std::size_t k = 0; k < 4; ++k) diff[k][l] = d[k];
+        }
+        std::memcpy(&d0_, diff[0].data(), sizeof(Lanes));
+        std::memcpy(&d1_, diff[1].data(), sizeof(Lanes));
+        std::memcpy(&d2_, diff[2].data(), sizeof(Lanes));
+        std::memcpy(&d3_, diff[3].data(), sizeof(Lanes));
+    }
+
+    // The next count values of t (count a multiple of STEP_LANES), in order of t.
+    [[gnu::noinline]] void fill(Small* out, std::size_t count) {
+        // Named locals, not an array: GCC keeps these in registers across the loop.
+        Lanes d0 = d0_, d1 = d1_, d2 = d2_;
+        const Lanes d3 = d3_, p = p_;
+        for (std::size_t i = 0; i < count; i += STEP_LANES) {
+            for (std::size_t l = 0; l < STEP_LANES; ++l) out[i + l] = d0[l];
+            d0 = add_lanes(d0, d1, p);
+            d1 = add_lanes(d1, d2, p);
+            d2 = add_lanes(d2, d3, p);
+        }
+        d0_ = d0;
+        d1_ = d1;
+        d2_ = d2;
+    }
+
+private:
+    Lanes p_;
+    Lanes d0_{}, d1_{}, d2_{}, d3_{};  // value and its differences; the third is constant
+};
+
+}  // namespace
+
 std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) {
     const std::uint64_t p = curve.p();
     if (p > ENUMERATE_MAX_P) return detail::cat({"p too large to enumerate (max ", u64_to_string(ENUMERATE_MAX_P), ")"});
-    // Each square maps to its smaller root (at most ⌊p/2⌋, so 32 bits hold it).
-    constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> root(p, NONE);
-    auto add = [p](std::uint64_t u, std::uint64_t v) {
-        const std::uint64_t s = u + v;  // both below p ≤ 1000003: no overflow
-        return s >= p ? s - p : s;
-    };
-    const std::uint64_t two = 2 % p;
-    // y² stepped by 2y + 1. No entry is hit twice: the other root of y² is p − y > p/2, so
-    // "only when still none" needs no test (and the scattered writes need no reads).
-    for (std::uint64_t y = 0, sq = 0, dsq = 1 % p; y <= p / 2; ++y) {
-        root[sq] = static_cast<std::uint32_t>(y);
-        sq = add(sq, dsq);
-        dsq = add(dsq, two);
+    const Small ps = static_cast<Small>(p);
+    // Work goes in blocks whose values and points stay in the first-level cache.
+    constexpr std::size_t BLOCK = 512;
+    // Lookups land anywhere in the table: each one is prefetched this many values ahead.
+    constexpr std::size_t AHEAD = 16;
+    static_assert(BLOCK % STEP_LANES == 0 && AHEAD % STEP_LANES == 0);
+    alignas(16) std::array<Small, BLOCK + AHEAD> values;
+
+    // Each square maps to its smaller root (at most ⌊p/2⌋ < 2^19) with, above it, how many
+    // points it gives: 1 for the root 0, else 2; 0 (none) for the rest. Counting straight
+    // from the entry keeps the per-x work below to a mask and a shift.
+    constexpr int COUNT_SHIFT = 20;
+    constexpr std::uint32_t ROOT_MASK = (1u << COUNT_SHIFT) - 1;
+    std::vector<std::uint32_t> root(p, 0);
+    // No entry is hit twice: the other root of y² is p − y > p/2, so "only when still none"
+    // needs no test (and the scattered writes need no reads).
+    Stepper squares(ps, [p](std::uint64_t y) { return static_cast<Small>(y * y % p); });
+    const std::uint64_t roots = p / 2 + 1;
+    for (std::uint64_t y = 0; y < roots; y += BLOCK) {
+        squares.fill(values.data(), BLOCK);
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, roots - y));
+        for (std::size_t i = 0; i < n; ++i) root[values[i]] = static_cast<std::uint32_t>(y + i) | (2u << COUNT_SHIFT);
     }
-    // f(x) stepped by finite differences; a second copy runs ahead to prefetch the table
-    // entry it will need, since the lookups land anywhere in the table.
-    constexpr int AHEAD = 16;
-    const std::uint64_t d3 = 6 % p;
-    std::uint64_t f = curve.b(), d1 = (1 + curve.a()) % p, d2 = 6 % p;
-    std::uint64_t fa = f, a1 = d1, a2 = d2;
-    for (int i = 0; i < AHEAD; ++i) {
-        fa = add(fa, a1);
-        a1 = add(a1, a2);
-        a2 = add(a2, d3);
-    }
-    // Points go first into a compact scratch list of 32-bit pairs, written without branches
-    // (whether x has 0, 1 or 2 points is as good as random); Hasse bounds its length, two
-    // slack pairs take the unconditional writes. The result is then sized once and filled
-    // once, instead of being zeroed first.
-    const std::size_t bound = static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 4);
-    const auto scratch = std::make_unique_for_overwrite<std::uint32_t[]>(2 * bound);
-    std::uint32_t* out = scratch.get();
-    for (std::uint64_t x = 0; x < p; ++x) {
-        __builtin_prefetch(&root[fa]);
-        fa = add(fa, a1);
-        a1 = add(a1, a2);
-        a2 = add(a2, d3);
-        const std::uint32_t y0 = root[f];
-        out[0] = static_cast<std::uint32_t>(x);
-        out[1] = y0;
-        out[2] = static_cast<std::uint32_t>(x);
-        out[3] = static_cast<std::uint32_t>(p - y0);
-        out += 2 * (static_cast<std::size_t>(y0 != NONE) + static_cast<std::size_t>(y0 != NONE && y0 != 0));
-        f = add(f, d1);
-        d1 = add(d1, d2);
-        d2 = add(d2, d3);
-    }
-    const std::size_t n = static_cast<std::size_t>(out - scratch.get()) / 2;
+    root[0] = 1u << COUNT_SHIFT;  // y = 0
+
+    // values[i] = f(x + i) for the block at x, AHEAD more computed already for the prefetches.
+    const std::uint64_t a = curve.a(), b = curve.b();
+    Stepper cubic(ps, [p, a, b](std::uint64_t x) {
+        return static_cast<Small>((x * x % p * x + a * x + b) % p);  // all below 2^62
+    });
+    cubic.fill(values.data(), AHEAD);
+    for (std::size_t i = 0; i < AHEAD; ++i) __builtin_prefetch(&root[values[i]]);
+    // Hasse bounds the count, so the list never moves after this.
     std::vector<XY> points;
-    points.reserve(n);
-    const std::uint32_t* in = scratch.get();
-    for (std::size_t i = 0; i < n; ++i, in += 2) points.push_back({in[0], in[1]});
+    points.reserve(static_cast<std::size_t>(p + 2 * std::sqrt(static_cast<double>(p)) + 2));
+    // The points of a block, written without branches (whether x has 0, 1 or 2 points is as
+    // good as random) and then appended: each x writes two slots and keeps 0, 1 or 2.
+    std::array<XY, 2 * BLOCK> block;
+    for (std::uint64_t x = 0; x < p; x += BLOCK) {
+        cubic.fill(values.data() + AHEAD, BLOCK);
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, p - x));
+        XY* out = block.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            __builtin_prefetch(&root[values[i + AHEAD]]);
+            const std::uint32_t entry = root[values[i]];
+            const std::uint64_t y0 = entry & ROOT_MASK;
+            out[0] = {x + i, y0};
+            out[1] = {x + i, p - y0};
+            out += entry >> COUNT_SHIFT;
+        }
+        // An element loop, not insert: glibc's memmove takes a string-move path at this size
+        // that is slower here than plain vector stores.
+        for (const XY* q = block.data(); q != out; ++q) points.push_back(*q);
+        std::copy_n(values.data() + BLOCK, AHEAD, values.data());
+    }
     return points;  // ascending in x, then y, by construction
 }
 

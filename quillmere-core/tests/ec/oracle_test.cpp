@@ -176,5 +176,15 @@ TEST(Oracle, RebuildSizesUpToTheLimit) {
     }
 }
 
+TEST(Oracle, EnumerationAtTheLimit) {
+    // The largest p, where the lane-split stepping and the prefetching lookups run longest;
+    // b = 0 makes f(0) = 0, so the single point (0, 0) comes first.
+    constexpr std::uint64_t p = 1000003;
+    for (const Coeffs k : {Coeffs{0, 7}, Coeffs{2, 15}, Coeffs{p - 1, 0}, Coeffs{p - 3, p - 1}}) {
+        const Curve c = std::get<Curve>(curve_new(p, k.a, k.b));
+        ASSERT_EQ(std::get<std::vector<XY>>(enumerate_points(c)), ref_enumerate(c)) << name(p, k);
+    }
+}
+
 }  // namespace
 }  // namespace qm::ec
