@@ -1,5 +1,6 @@
 #include "lattice/lwe.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numerics.hpp"
@@ -90,71 +91,128 @@ LweKey lwe_keygen(Rng& rng, const LweParams& params) {
 
 namespace {
 
+// A key laid out once for many encryptions: the rows of a, each followed by its b, in one
+// block, so the chosen rows are summed without walking per-row vectors and their sizes, and
+// the sum of the chosen b (the dot product behind v) comes out of the same pass.
+struct PreparedKey {
+    const LweKey& key;
+    std::size_t rows = 0;   // rows of a a ciphertext uses
+    std::size_t width = 0;  // n + 1
+    bool flat = false;      // block filled: entries fit the unreduced sums, every row is full
+    bool b_column = false;  // the last column is the dot product's whole fast path
+    std::vector<std::int64_t> block;
+
+    explicit PreparedKey(const LweKey& k) : key(k) {
+        const std::int64_t q = k.params.q;
+        const std::size_t n = k.params.n;
+        rows = std::min<std::size_t>(k.params.m, k.a.size());
+        // Unreduced sums stay far below 2^62 while entries lie in [0, q) with q < 2^31
+        // and at most 2^31 rows.
+        const bool small = q > 0 && q < (std::int64_t{1} << 31) && rows < (std::size_t{1} << 31);
+        flat = small && std::all_of(k.a.begin(), k.a.begin() + static_cast<std::ptrdiff_t>(rows),
+                                    [n](const std::vector<std::int64_t>& row) { return row.size() >= n; });
+        if (!flat) return;
+        // dot_mod_q(r, b, q) over min(m, |b|) terms: when those are exactly these rows and every
+        // b is in [0, 2^26) (r being bits), it is the plain sum of the chosen b reduced once.
+        const std::size_t dot_terms = std::min<std::size_t>(k.params.m, k.b.size());
+        constexpr std::uint64_t dot_small = std::uint64_t{1} << 26;
+        b_column = dot_terms == rows && rows > 0 && rows <= 4096 &&
+                   std::all_of(k.b.begin(), k.b.begin() + static_cast<std::ptrdiff_t>(rows),
+                               [](std::int64_t v) { return static_cast<std::uint64_t>(v) < dot_small; });
+        width = n + 1;
+        block.resize(rows * width);
+        for (std::size_t i = 0; i < rows; ++i) {
+            std::copy_n(k.a[i].begin(), n, block.begin() + static_cast<std::ptrdiff_t>(i * width));
+            block[i * width + n] = b_column ? k.b[i] : 0;
+        }
+    }
+};
+
+// Adds the chosen rows (offsets into the block) to acc[j0..width): columns in groups of
+// WIDTH whose sums stay in registers over all rows. Inlined, so it is built for each target.
+template <std::size_t WIDTH>
+[[gnu::always_inline]] inline std::size_t add_rows_in_groups(const std::int64_t* block, const std::size_t* chosen,
+                                                             std::size_t k, std::size_t width, std::size_t j0,
+                                                             std::int64_t* acc) {
+    for (; j0 + WIDTH <= width; j0 += WIDTH) {
+        std::int64_t sum[WIDTH];
+        for (std::size_t c = 0; c < WIDTH; ++c) sum[c] = acc[j0 + c];
+        for (std::size_t i = 0; i < k; ++i) {
+            const std::int64_t* row = block + chosen[i] + j0;
+            for (std::size_t c = 0; c < WIDTH; ++c) sum[c] += row[c];
+        }
+        for (std::size_t c = 0; c < WIDTH; ++c) acc[j0 + c] = sum[c];
+    }
+    return j0;
+}
+
 // Encrypts into ct, reusing its buffers: the measurements encrypt thousands of bits a frame.
 __attribute__((target_clones("avx2", "default")))
-void encrypt_bit_into(Rng& rng, const LweKey& key, std::uint8_t bit, LweCiphertext& ct) {
+void encrypt_bit_into(Rng& rng, const PreparedKey& pk, std::uint8_t bit, LweCiphertext& ct) {
+    const LweKey& key = pk.key;
     const std::int64_t q = key.params.q;
     ct.r.resize(key.params.m);
     for (auto& r : ct.r) r = draw_row_bit(rng);  // every draw before anything else
     ct.u.assign(key.params.n, 0);
-    const std::size_t rows = std::min(ct.r.size(), key.a.size());
-    // The chosen rows are summed unreduced and reduced once: the same residue as reducing
-    // after every addition, without a data-dependent branch per row. Sums stay far below
-    // 2^62 while entries lie in [0, q) with q < 2^31 and at most 2^31 rows.
-    const bool small = q > 0 && q < (std::int64_t{1} << 31) && rows < (std::size_t{1} << 31);
-    if (small) {
-        std::int64_t* u = ct.u.data();
+    const std::size_t rows = pk.rows;
+    std::int64_t dot = 0;
+    if (pk.flat) {
+        // The chosen rows are summed unreduced and reduced once: the same residue as reducing
+        // after every addition. They are listed without a branch per row (the bits are
+        // random), a batch at a time so the list and the sums live on the stack.
         const std::size_t n = ct.u.size();
-        bool full_rows = true;
-        for (std::size_t i = 0; i < rows; ++i) full_rows &= key.a[i].size() >= n;
-        if (full_rows) {
-            // Four columns at a time, summed over all rows in registers before one store.
-            std::size_t j0 = 0;
-            for (; j0 + 4 <= n; j0 += 4) {
-                std::int64_t acc[4] = {0, 0, 0, 0};
-                for (std::size_t i = 0; i < rows; ++i) {
-                    const std::int64_t mask = -ct.r[i];
-                    const std::int64_t* row = key.a[i].data() + j0;
-                    for (int k = 0; k < 4; ++k) acc[k] += row[k] & mask;
-                }
-                for (int k = 0; k < 4; ++k) u[j0 + k] = acc[k];
-            }
-            for (; j0 < n; ++j0) {
-                std::int64_t acc = 0;
-                for (std::size_t i = 0; i < rows; ++i) acc += key.a[i][j0] & -ct.r[i];
-                u[j0] = acc;
-            }
+        const std::size_t width = pk.width;
+        std::int64_t* u = ct.u.data();
+        constexpr std::size_t BATCH = 64;
+        std::size_t chosen[BATCH];
+        // Sums on the stack for the playground's n ≤ 16; larger keys take a heap buffer.
+        constexpr std::size_t STACK_WIDTH = 17;
+        std::int64_t acc_small[STACK_WIDTH];
+        std::vector<std::int64_t> acc_large;
+        std::int64_t* acc = acc_small;
+        if (width > STACK_WIDTH) {
+            acc_large.assign(width, 0);
+            acc = acc_large.data();
         } else {
-            for (std::size_t i = 0; i < rows; ++i) {
-                const std::int64_t mask = -ct.r[i];
-                const std::int64_t* row = key.a[i].data();
-                const std::size_t len = std::min(n, key.a[i].size());
-                for (std::size_t j = 0; j < len; ++j) u[j] += row[j] & mask;
+            std::fill_n(acc_small, width, 0);
+        }
+        for (std::size_t i0 = 0; i0 < rows; i0 += BATCH) {
+            const std::size_t end = std::min(rows, i0 + BATCH);
+            std::size_t k = 0;
+            for (std::size_t i = i0; i < end; ++i) {
+                chosen[k] = i * width;
+                k += static_cast<std::size_t>(ct.r[i]);
             }
+            std::size_t j0 = add_rows_in_groups<16>(pk.block.data(), chosen, k, width, 0, acc);
+            j0 = add_rows_in_groups<4>(pk.block.data(), chosen, k, width, j0, acc);
+            add_rows_in_groups<1>(pk.block.data(), chosen, k, width, j0, acc);
         }
         // Division by multiplying with 1/q: off by at most one for sums below 2^50, then corrected.
         const double inv_q = 1.0 / static_cast<double>(q);
-        for (auto& x : ct.u) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::int64_t x = acc[j];
             std::int64_t r = x - static_cast<std::int64_t>(static_cast<double>(x) * inv_q) * q;
             if (r < 0) r += q;
             if (r >= q) r -= q;
-            x = r;
+            u[j] = r;
         }
+        dot = pk.b_column ? acc[n] % q : dot_mod_q(ct.r, key.b, q);
     } else {
         for (std::size_t i = 0; i < rows; ++i) {
             if (ct.r[i] == 0) continue;
             const std::size_t len = std::min(ct.u.size(), key.a[i].size());
             for (std::size_t j = 0; j < len; ++j) ct.u[j] = rem_euclid_q(ct.u[j] + key.a[i][j], q);
         }
+        dot = dot_mod_q(ct.r, key.b, q);
     }
-    ct.v = rem_euclid_q(dot_mod_q(ct.r, key.b, q) + (bit & 1) * half_q(q), q);
+    ct.v = rem_euclid_q(dot + (bit & 1) * half_q(q), q);
 }
 
 }  // namespace
 
 LweCiphertext lwe_encrypt_bit(Rng& rng, const LweKey& key, std::uint8_t bit) {
     LweCiphertext ct;
-    encrypt_bit_into(rng, key, bit, ct);
+    encrypt_bit_into(rng, PreparedKey(key), bit, ct);
     return ct;
 }
 
@@ -191,13 +249,14 @@ MessageRoundTrip encrypt_decrypt_message(Rng& rng, const LweKey& key, std::strin
     std::string rebuilt;
     rebuilt.reserve(message.size());
     std::uint64_t wrong = 0;
+    const PreparedKey prepared(key);
     LweCiphertext ct;
     for (const char c : message) {
         const auto byte = static_cast<std::uint8_t>(c);
         std::uint8_t out = 0;
         for (int i = 0; i < 8; ++i) {
             const std::uint8_t sent = (byte >> i) & 1;
-            encrypt_bit_into(rng, key, sent, ct);
+            encrypt_bit_into(rng, prepared, sent, ct);
             const std::uint8_t got = lwe_decrypt_value(key, ct).bit;
             out = static_cast<std::uint8_t>(out | (got << i));
             if (got != sent) ++wrong;
@@ -210,10 +269,11 @@ MessageRoundTrip encrypt_decrypt_message(Rng& rng, const LweKey& key, std::strin
 std::vector<DecryptionSample> measure_decryption(Rng& rng, const LweKey& key, std::size_t count) {
     std::vector<DecryptionSample> samples;
     samples.reserve(count);
+    const PreparedKey prepared(key);
     LweCiphertext ct;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t sent = draw_plaintext_bit(rng);
-        encrypt_bit_into(rng, key, sent, ct);
+        encrypt_bit_into(rng, prepared, sent, ct);
         const LweDecryption d = lwe_decrypt_value(key, ct);
         samples.push_back({d.centered, sent, sent == d.bit});
     }
