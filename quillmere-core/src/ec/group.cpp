@@ -346,48 +346,65 @@ Lanes add_lanes(Lanes u, Lanes v, Lanes p) {
     return t + ((t >> 31) & p);  // t < 0 exactly when u + v < p
 }
 
-// A polynomial of degree at most 3 stepped by finite differences in STEP_LANES interleaved
-// streams: lane l walks t = l, l + STEP_LANES, …, so each step is a few vector additions, where
-// one chain of differences would be a serial add-reduce per value.
+// A polynomial of degree at most 3 stepped by finite differences in STRIDE interleaved
+// streams: stream l walks t = l, l + STRIDE, …, so each step is a few vector additions, where
+// one chain of differences would be a serial add-reduce per value. The streams sit in two
+// registers of lanes, so each register's chain of additions overlaps the other's.
 class Stepper {
 public:
+    static constexpr std::size_t STRIDE = 2 * STEP_LANES;
+
     // value(t) must be reduced modulo p.
     template <class Value>
     Stepper(Small p, Value&& value) : p_(Lanes{} + p) {
-        std::array<std::array<Small, STEP_LANES>, 4> diff{};
-        for (std::size_t l = 0; l < STEP_LANES; ++l) {
-            // Forward differences of value at l, l + STEP_LANES, l + 2·STEP_LANES, l + 3·STEP_LANES.
+        std::array<std::array<Small, STRIDE>, 4> diff{};
+        for (std::size_t l = 0; l < STRIDE; ++l) {
+            // Forward differences of value at l, l + STRIDE, l + 2·STRIDE, l + 3·STRIDE.
             std::array<Small, 4> d{};
-            for (std::size_t k = 0; k < 4; ++k) d[k] = value(l + k * STEP_LANES);
+            for (std::size_t k = 0; k < 4; ++k) d[k] = value(l + k * STRIDE);
             for (std::size_t order = 1; order < 4; ++order)
                 for (std::size_t k = 3; k >= order; --k) d[k] = d[k] >= d[k - 1] ? d[k] - d[k - 1] : d[k] + p - d[k - 1];
             for (std::size_t k = 0; k < 4; ++k) diff[k][l] = d[k];
         }
-        std::memcpy(&d0_, diff[0].data(), sizeof(Lanes));
-        std::memcpy(&d1_, diff[1].data(), sizeof(Lanes));
-        std::memcpy(&d2_, diff[2].data(), sizeof(Lanes));
-        std::memcpy(&d3_, diff[3].data(), sizeof(Lanes));
+        for (std::size_t g = 0; g < 2; ++g) {
+            std::memcpy(&lo_[g], diff[0].data() + g * STEP_LANES, sizeof(Lanes));
+            std::memcpy(&d1_[g], diff[1].data() + g * STEP_LANES, sizeof(Lanes));
+            std::memcpy(&d2_[g], diff[2].data() + g * STEP_LANES, sizeof(Lanes));
+            std::memcpy(&d3_[g], diff[3].data() + g * STEP_LANES, sizeof(Lanes));
+        }
     }
 
-    // The next count values of t (count a multiple of STEP_LANES), in order of t.
+    // The next count values of t (count a multiple of STRIDE), in order of t.
+    // Not inlined: inside the caller's loop GCC spills the differences to the stack.
     [[gnu::noinline]] void fill(Small* out, std::size_t count) {
-        // Named locals, not an array: GCC keeps these in registers across the loop.
-        Lanes d0 = d0_, d1 = d1_, d2 = d2_;
-        const Lanes d3 = d3_, p = p_;
-        for (std::size_t i = 0; i < count; i += STEP_LANES) {
-            for (std::size_t l = 0; l < STEP_LANES; ++l) out[i + l] = d0[l];
-            d0 = add_lanes(d0, d1, p);
-            d1 = add_lanes(d1, d2, p);
-            d2 = add_lanes(d2, d3, p);
+        // Named locals, not arrays: GCC keeps these in registers across the loop.
+        Lanes a0 = lo_[0], a1 = d1_[0], a2 = d2_[0];
+        Lanes b0 = lo_[1], b1 = d1_[1], b2 = d2_[1];
+        const Lanes a3 = d3_[0], b3 = d3_[1], p = p_;
+        for (std::size_t i = 0; i < count; i += STRIDE) {
+            for (std::size_t l = 0; l < STEP_LANES; ++l) {
+                out[i + l] = a0[l];
+                out[i + STEP_LANES + l] = b0[l];
+            }
+            a0 = add_lanes(a0, a1, p);
+            b0 = add_lanes(b0, b1, p);
+            a1 = add_lanes(a1, a2, p);
+            b1 = add_lanes(b1, b2, p);
+            a2 = add_lanes(a2, a3, p);
+            b2 = add_lanes(b2, b3, p);
         }
-        d0_ = d0;
-        d1_ = d1;
-        d2_ = d2;
+        lo_[0] = a0;
+        d1_[0] = a1;
+        d2_[0] = a2;
+        lo_[1] = b0;
+        d1_[1] = b1;
+        d2_[1] = b2;
     }
 
 private:
     Lanes p_;
-    Lanes d0_{}, d1_{}, d2_{}, d3_{};  // value and its differences; the third is constant
+    // Per register: the values and their three differences; the third is constant.
+    Lanes lo_[2]{}, d1_[2]{}, d2_[2]{}, d3_[2]{};
 };
 
 }  // namespace
@@ -400,7 +417,7 @@ std::variant<std::vector<XY>, std::string> enumerate_points(const Curve& curve) 
     constexpr std::size_t BLOCK = 512;
     // Lookups land anywhere in the table: each one is prefetched this many values ahead.
     constexpr std::size_t AHEAD = 16;
-    static_assert(BLOCK % STEP_LANES == 0 && AHEAD % STEP_LANES == 0);
+    static_assert(BLOCK % Stepper::STRIDE == 0 && AHEAD % Stepper::STRIDE == 0);
     alignas(16) std::array<Small, BLOCK + AHEAD> values;
 
     // Each square maps to its smaller root (at most ⌊p/2⌋ < 2^19) with, above it, how many
