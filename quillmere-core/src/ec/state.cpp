@@ -125,29 +125,45 @@ std::uint64_t hasse_high(std::uint64_t p) {
     return saturating_u64(std::floor(static_cast<double>(p) + 1 + 2 * std::sqrt(static_cast<double>(p))));
 }
 
+struct BuiltCurve {
+    Curve curve;
+    std::vector<XY> points;
+};
+
+// What both rebuilds do first, in their order: p, its bound, a, b, the curve, its points.
+std::variant<BuiltCurve, std::string> curve_from_texts(const std::string& p_text, const std::string& a_text,
+                                                       const std::string& b_text, std::uint64_t max_p,
+                                                       std::string_view too_large) {
+    const auto p = parse_modulus(p_text);
+    if (const auto* e = error_of(p)) return *e;
+    const std::uint64_t pv = std::get<std::uint64_t>(p);
+    if (pv > max_p) return std::string(too_large);
+    const std::uint64_t m = pv == 0 ? 1 : pv;
+    const auto a = parse_coefficient("a", a_text, m);
+    if (const auto* e = error_of(a)) return *e;
+    const auto b = parse_coefficient("b", b_text, m);
+    if (const auto* e = error_of(b)) return *e;
+    auto curve = curve_new(pv, std::get<std::uint64_t>(a), std::get<std::uint64_t>(b));
+    if (const auto* e = error_of(curve)) return *e;
+    const Curve c = std::get<Curve>(curve);
+    auto points = enumerate_points(c);
+    if (const auto* e = error_of(points)) return *e;
+    return BuiltCurve{c, std::move(std::get<std::vector<XY>>(points))};
+}
+
 void rebuild_fp_curve(EllipticState& state) {
     state.fp_error.reset();
     auto fail = [&](std::string message) {
         state.fp_error = std::move(message);
         state.fp_view.reset();
     };
-    const auto p = parse_modulus(state.fp_p_text);
-    if (const auto* e = error_of(p)) return fail(*e);
-    const std::uint64_t pv = std::get<std::uint64_t>(p);
-    if (pv > FP_MAX_P) return fail(std::string(FP_TOO_LARGE));
-    const std::uint64_t m = pv == 0 ? 1 : pv;
-    const auto a = parse_coefficient("a", state.fp_a_text, m);
-    if (const auto* e = error_of(a)) return fail(*e);
-    const auto b = parse_coefficient("b", state.fp_b_text, m);
-    if (const auto* e = error_of(b)) return fail(*e);
-    auto curve = curve_new(pv, std::get<std::uint64_t>(a), std::get<std::uint64_t>(b));
-    if (const auto* e = error_of(curve)) return fail(*e);
-    const Curve c = std::get<Curve>(curve);
-    auto points = enumerate_points(c);
-    if (const auto* e = error_of(points)) return fail(*e);
+    auto built = curve_from_texts(state.fp_p_text, state.fp_a_text, state.fp_b_text, FP_MAX_P, FP_TOO_LARGE);
+    if (const auto* e = error_of(built)) return fail(*e);
+    auto& [c, points] = std::get<BuiltCurve>(built);
+    const std::uint64_t pv = c.p();
     const std::uint64_t order = group_order(c);
 
-    FpView view{std::nullopt, std::move(std::get<std::vector<XY>>(points)), c, order, hasse_low(pv), hasse_high(pv)};
+    FpView view{std::nullopt, std::move(points), c, order, hasse_low(pv), hasse_high(pv)};
     const std::vector<XY>& pts = view.points;
     // Counting generators needs every point's order; the base point then comes from the same
     // orders (the first point of the largest order), without a second search.
@@ -180,21 +196,9 @@ void rebuild_key_demo(EllipticState& state) {
         state.key_error = std::move(message);
         state.key_view.reset();
     };
-    const auto p = parse_modulus(state.key_p_text);
-    if (const auto* e = error_of(p)) return fail(*e);
-    const std::uint64_t pv = std::get<std::uint64_t>(p);
-    if (pv > KEY_MAX_P) return fail(std::string(KEY_TOO_LARGE));
-    const std::uint64_t m = pv == 0 ? 1 : pv;
-    const auto a = parse_coefficient("a", state.key_a_text, m);
-    if (const auto* e = error_of(a)) return fail(*e);
-    const auto b = parse_coefficient("b", state.key_b_text, m);
-    if (const auto* e = error_of(b)) return fail(*e);
-    auto curve = curve_new(pv, std::get<std::uint64_t>(a), std::get<std::uint64_t>(b));
-    if (const auto* e = error_of(curve)) return fail(*e);
-    const Curve c = std::get<Curve>(curve);
-    auto points = enumerate_points(c);
-    if (const auto* e = error_of(points)) return fail(*e);
-    std::vector<XY>& pts = std::get<std::vector<XY>>(points);
+    auto built = curve_from_texts(state.key_p_text, state.key_a_text, state.key_b_text, KEY_MAX_P, KEY_TOO_LARGE);
+    if (const auto* e = error_of(built)) return fail(*e);
+    auto& [c, pts] = std::get<BuiltCurve>(built);
     if (pts.empty()) return fail(std::string(KEY_NO_POINTS));
     const std::uint64_t order = group_order(c);
 
