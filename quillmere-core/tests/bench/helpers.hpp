@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the benchmark tests: hex input and a backend that forwards to the real one.
+#include "test_hex.hpp"
 #include "bench/backend.hpp"
 
 #include <array>
@@ -9,20 +10,8 @@
 
 namespace qm::bench::testing {
 
-inline std::vector<std::uint8_t> unhex(std::string_view h) {
-    std::vector<std::uint8_t> out;
-    auto nib = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(std::uint8_t(nib(h[i]) * 16 + nib(h[i + 1])));
-    return out;
-}
-
-template <std::size_t N>
-std::array<std::uint8_t, N> unhex_array(std::string_view h) {
-    auto v = unhex(h);
-    std::array<std::uint8_t, N> out{};
-    std::copy(v.begin(), v.end(), out.begin());
-    return out;
-}
+using qm::testing::unhex;
+using qm::testing::unhex_array;
 
 inline BenchConfig small_config() { return BenchConfig{3, 1, 2}; }
 

@@ -1,3 +1,4 @@
+#include "test_hex.hpp"
 #include "common/ecdsa_p256.hpp"
 
 #include "common/random.hpp"
@@ -10,20 +11,8 @@
 
 namespace {
 
-std::vector<std::uint8_t> unhex(std::string_view h) {
-    std::vector<std::uint8_t> out;
-    auto nib = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(std::uint8_t(nib(h[i]) * 16 + nib(h[i + 1])));
-    return out;
-}
-
-template <std::size_t N>
-std::array<std::uint8_t, N> unhex_array(std::string_view h) {
-    auto v = unhex(h);
-    std::array<std::uint8_t, N> out{};
-    std::copy(v.begin(), v.end(), out.begin());
-    return out;
-}
+using qm::testing::unhex;
+using qm::testing::unhex_array;
 
 std::span<const std::uint8_t> bytes_of(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
